@@ -1,0 +1,19 @@
+// The catalogue's files and the conventions every flow follows with them.
+#pragma once
+#include "shell/state.h"
+
+namespace mq {
+
+// Opens DD:TT with its index DD:SS in the main work area and goes to the first
+// record in index order. Drops any filter. False when the open gave up.
+bool openCatalogue(State& st);
+
+// Stores a new title count: closes the video table, writes FET in COLOUR.SET,
+// copies it into st.FET and opens the catalogue again (on its first record).
+void setTitleCount(State& st, double count);
+
+// Record field bound to an input field of the form (the current record of
+// the main work area). Numeric fields edit numbers, the others text.
+Binding fieldBinding(State& st, const std::string& field);
+
+}  // namespace mq

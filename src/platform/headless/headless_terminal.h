@@ -1,0 +1,69 @@
+// The test back end: keys from a script, the screen read back as text.
+#pragma once
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/screen/terminal.h"
+
+namespace mq {
+
+// Thrown when the program waits for a key the script does not have, so a test
+// that types too little fails instead of hanging.
+struct ScriptExhausted : std::runtime_error {
+    ScriptExhausted() : std::runtime_error("headless terminal: no more scripted keys") {}
+};
+
+class HeadlessTerminal : public Terminal {
+public:
+    struct Tone {
+        double frequency, ticks;
+    };
+
+    // --- script ---
+    void type(std::string_view text);  // each byte one key (CP437)
+    void press(int code);              // one key code (key::F1, key::Esc, ...)
+    void mouse(TermEvent event);
+    void setMouse(bool present);
+    size_t pending() const;
+    // A key wait with a timeout answers None this many times before the
+    // script goes on (timeouts never throw ScriptExhausted).
+
+    // --- read back ---
+    std::string row(int r) const;          // 80 characters as UTF-8 (CP437 shown as Unicode)
+    std::string text(int r, int c, int n) const;
+    std::string screenText() const;        // 25 rows joined by '\n'
+    uint8_t attr(int r, int c) const;
+    uint8_t ch(int r, int c) const;
+    int cursorRow() const;
+    int cursorCol() const;
+    bool cursorVisible() const;
+    const std::vector<Tone>& tones() const;
+    int suspends() const;  // times the terminal was handed to a child
+
+    // --- Terminal ---
+    void present(const Cells& cells, int cursorRow, int cursorCol, bool cursorVisible) override;
+    TermEvent poll(int timeoutMs) override;
+    void tone(double frequency, double ticks) override;
+    bool mousePresent() override;
+    void suspend() override;
+    void resume() override;
+
+private:
+    Cells cells_{};
+    int cursorRow_ = 0, cursorCol_ = 0;
+    bool cursorVisible_ = true;
+    bool mouse_ = false;
+    std::deque<TermEvent> script_;
+    std::vector<Tone> tones_;
+    int suspends_ = 0;
+};
+
+// Code page 437 byte to its Unicode character as UTF-8 (all 256 codes, the
+// glyphs of 1 to 31 and 127 included).
+std::string cp437ToUtf8(uint8_t ch);
+std::string cp437ToUtf8(std::string_view text);
+
+}  // namespace mq

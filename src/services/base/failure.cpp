@@ -1,0 +1,26 @@
+#include "services/base/failure.h"
+
+namespace mq {
+namespace {
+FailureHandler g_handler;
+int g_depth = 0;
+}  // namespace
+
+void setFailureHandler(FailureHandler handler) { g_handler = std::move(handler); }
+
+bool handlingFailure() { return g_depth > 0; }
+
+bool dispatchFailure(const Failure& failure) {
+    if (!g_handler) return false;
+    if (g_depth > 0) {
+        Failure multiple = failure;
+        multiple.info = "multiple errors";
+        g_handler(multiple);
+        return false;
+    }
+    ++g_depth;
+    struct Leave { ~Leave() { --g_depth; } } leave;
+    return g_handler(failure);
+}
+
+}  // namespace mq

@@ -1,0 +1,56 @@
+// Failures of service operations and the one handler the program installs.
+//
+// A service that fails builds a Failure with the system's description text
+// ("open error", "index file corrupted", "printer error", ...) and hands it to
+// dispatchFailure(). The program's handler decides: true repeats the
+// operation, false gives up (the operation then fails quietly and the caller
+// goes on). Until a handler is installed every failure gives up.
+#pragma once
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace mq {
+
+struct Failure {
+    std::string info;     // lower-case description: "open error", "printer error", ...
+    std::string model;    // the operation: "USE", "INDEX", "REPLACE", "PACK", "PRINT", ...
+    std::string file;     // file name as the caller gave it, when there is one
+    std::string detail;   // anything else worth showing (a field name, an errno text)
+};
+
+// Thrown inside the services to leave an operation; dispatch catches it.
+struct FailureError : std::runtime_error {
+    explicit FailureError(Failure f) : std::runtime_error(f.info), failure(std::move(f)) {}
+    Failure failure;
+};
+
+using FailureHandler = std::function<bool(const Failure&)>;
+void setFailureHandler(FailureHandler handler);
+
+// Calls the handler. A failure raised while a handler is already running is a
+// "multiple errors" failure: it is handed to the handler with that info
+// instead, and gives up whatever the handler answers.
+bool dispatchFailure(const Failure& failure);
+bool handlingFailure();  // a handler is running
+
+// Runs op until it succeeds or the handler gives up; true when it succeeded.
+template <class Op>
+bool withRetry(Op&& op) {
+    for (;;) {
+        try {
+            op();
+            return true;
+        } catch (const FailureError& e) {
+            if (!dispatchFailure(e.failure)) return false;
+        }
+    }
+}
+
+// Ending the run unwinds to main(), which closes every table and restores the
+// terminal. Thrown by the end-program service; never caught elsewhere.
+struct EndRun {
+    int exitCode = 0;
+};
+
+}  // namespace mq

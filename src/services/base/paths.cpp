@@ -1,0 +1,60 @@
+#include "services/base/paths.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <system_error>
+
+namespace mq {
+namespace fs = std::filesystem;
+
+fs::path programDirectory() {
+    if (const char* home = std::getenv("MOVIQUARIUM_HOME"); home && *home) return home;
+    std::error_code ec;
+    fs::path cwd = fs::current_path(ec);
+    return ec ? fs::path(".") : cwd;
+}
+
+std::optional<fs::path> driveDirectory(char letter) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (upper < 'A' || upper > 'Z') return std::nullopt;
+    const std::string var = std::string("MOVIQUARIUM_DRIVE_") + upper;
+    if (const char* dir = std::getenv(var.c_str()); dir && *dir) return fs::path(dir);
+    if (upper == 'C') return programDirectory();
+    return std::nullopt;
+}
+
+namespace {
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+fs::path matchCase(const fs::path& path) {
+    std::error_code ec;
+    if (fs::exists(path, ec)) return path;
+    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const std::string name = path.filename().string();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (sameIgnoringCase(it->path().filename().string(), name)) return it->path();
+    return path;
+}
+}  // namespace
+
+std::optional<fs::path> hostPath(std::string_view dosPath) {
+    std::string text(dosPath);
+    if (text.size() >= 2 && text[1] == ':' && std::isalpha(static_cast<unsigned char>(text[0]))) {
+        auto dir = driveDirectory(text[0]);
+        if (!dir) return std::nullopt;
+        std::string rest = text.substr(2);
+        while (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) rest.erase(0, 1);
+        return matchCase(*dir / rest);
+    }
+    fs::path p(text);
+    if (p.is_absolute()) return matchCase(p);
+    return matchCase(programDirectory() / p);
+}
+
+}  // namespace mq

@@ -1,0 +1,26 @@
+// Where the program's files live on this machine: the program directory and
+// the DOS drive letters the catalogue's paths are written with.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mq {
+
+// MOVIQUARIUM_HOME if set, else the current directory.
+std::filesystem::path programDirectory();
+
+// Directory of a drive letter: MOVIQUARIUM_DRIVE_<L>; drive C defaults to the
+// program directory. An unmapped letter is a drive that is not ready.
+std::optional<std::filesystem::path> driveDirectory(char letter);
+
+// A path as the program writes it ("C:VIDEO.dat", "NEWUSER.DAT") turned into a
+// host path. "L:name" lies in drive L's directory, a name without a drive in
+// the program directory; an absolute host path is kept as it is. nullopt when
+// the drive is not ready. When the exact name does not exist but one that
+// differs only in letter case does, that one is used (files copied from DOS
+// media come in any case).
+std::optional<std::filesystem::path> hostPath(std::string_view dosPath);
+
+}  // namespace mq

@@ -1,0 +1,173 @@
+// Screen and input services: the character screen, colours, keyboard and key
+// bindings, light-bar menu, input form, console and printer output, clock and
+// command shell. Everything a flow may do with the screen is declared here.
+//
+// There is one screen, as on the machine the program was designed for, so
+// these are free functions over the services' own screen state, drawn on the
+// installed Terminal (services/screen/terminal.h). Text is code page 437
+// bytes: write box characters as "\xCD" or with rep(205, 78).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "services/base/failure.h"
+#include "services/screen/terminal.h"
+
+namespace mq {
+
+// --- key codes -------------------------------------------------------------
+namespace key {
+constexpr int Enter = 13, Esc = 27, PgUp = 18, PgDn = 3, Home = 1, End = 6;
+constexpr int Up = 5, Down = 24, Left = 19, Right = 4, Del = 7, Ins = 22, Backspace = 8;
+constexpr int CtrlLeft = 26, CtrlRight = 2, CtrlPgUp = 31, CtrlPgDn = 30;
+constexpr int CtrlW = 23, CtrlY = 25, CtrlT = 20, CtrlB = 2, Tab = 9;
+constexpr int F1 = 28, F2 = -1, F3 = -2, F4 = -3, F5 = -4, F6 = -5, F7 = -6, F8 = -7, F9 = -8, F10 = -9;
+}  // namespace key
+
+// --- the running procedure, for context help ---------------------------------
+// Each flow opens one; the innermost names the procedure bound keys are told.
+class ProcScope {
+public:
+    explicit ProcScope(const char* name);
+    ~ProcScope();
+    ProcScope(const ProcScope&) = delete;
+    ProcScope& operator=(const ProcScope&) = delete;
+};
+std::string currentProc();  // "<startup>" outside every scope
+int currentLine();
+void setCurrentLine(int line);
+
+// --- colours ---------------------------------------------------------------
+// "W+/B,N/W,B,,N/BG": standard, enhanced, border, background, unselected.
+enum class ColourSlot { Standard, Enhanced, Border, Background, Unselected };
+uint8_t parseColourPair(std::string_view pair);  // "W+/B" -> 0x1F; unknown letters read as N
+void setColour(std::string_view colourString);
+std::string colour();  // the string last set
+uint8_t colourAttr(ColourSlot slot);
+
+// --- screen ----------------------------------------------------------------
+void say(double row, double col, std::string_view text);  // standard colour; fractions dropped
+void sayIn(double row, double col, std::string_view text, ColourSlot slot);
+void sayAttr(double row, double col, std::string_view text, uint8_t attr);
+void clearScreen();
+void clearRect(int top, int left, int bottom, int right);
+void clearRow(int row, int col = 0);  // from col to the end of the row
+void box(int top, int left, int bottom, int right, std::string_view frame);  // 8 chars, not filled
+void setAttrRect(int top, int left, int bottom, int right, uint8_t attr);     // characters kept
+
+struct ScreenImage {
+    int top = 0, left = 0, bottom = kRows - 1, right = kCols - 1;
+    std::vector<Cell> cells;
+};
+ScreenImage saveScreen();
+ScreenImage saveRect(int top, int left, int bottom, int right);
+void restoreScreen(const ScreenImage& image);  // back where it was saved
+
+void setCursor(int row, int col);
+int cursorRow();
+int cursorCol();
+void setCursorVisible(bool visible);
+bool cursorVisible();
+
+Cell cellAt(int row, int col);  // what the screen holds, for helpers and tests
+std::string rep(int ch, int count);  // count copies of one CP437 byte
+
+// --- keyboard ----------------------------------------------------------------
+// Raw key reading: no key bindings run. seconds < 0: take a key only if one
+// waits (0 when none); 0: wait for ever; > 0: wait up to that long.
+int inkey(double seconds = -1);
+int lastKey();
+void setLastKey(int code);
+// Type-ahead: keys pushed here are read before the terminal's. An empty text
+// clears the queue.
+void keyboard(std::string_view text);
+bool pushKey(int code);  // false when the queue (of 15 keys) is full: the key is dropped
+void clearTypeahead();
+
+// Key bindings, run from inside every wait (menu, input form, waitAnyKey);
+// the wait then goes on. At most 33; binding a 34th fails.
+using KeyProc = std::function<void(const std::string& proc, int line, const std::string& var)>;
+bool setKey(int code, KeyProc proc);  // an empty proc removes the binding
+KeyProc keyBinding(int code);         // empty when unbound
+std::string currentReadVar();         // input field being edited, "" outside a read
+
+// Waits for a key, running bindings; the "Press any key to continue..." wait.
+int waitAnyKey();
+// The acknowledgement: "Press any key to continue..." at row 24, column 0, then waitAnyKey().
+int pressAnyKey();
+
+// Mouse events from the terminal go to this handler (the keystroke
+// translator); without one they are dropped.
+using MouseHandler = std::function<void(const TermEvent&)>;
+void setMouseHandler(MouseHandler handler);
+
+void setBell(bool on);  // SET BELL: beep when typing runs past the end of an input field
+void setEscapeEnabled(bool on);  // SET ESCAPE: Esc ends menus and reads
+
+// --- light-bar menu ----------------------------------------------------------
+void setMessageRow(int row);  // where item messages show, from column 0
+// Adds a pending item (at most 32); the next menuTo() runs them.
+void prompt(int row, int col, std::string_view text, std::string_view message = {});
+// Runs the pending items and clears them. Returns the chosen item (1-based), 0 on Esc.
+int menuTo(int start);
+
+// --- input form ----------------------------------------------------------------
+// A value an input field edits: text, or a number for number fields.
+using Value = std::variant<std::string, double>;
+struct Binding {
+    std::function<Value()> get;
+    std::function<void(const Value&)> set;
+};
+// Adds a pending input field. picture: "X" any character, "#" a digit, one per
+// position; without a picture the field takes the width of its current value
+// (a number is 10 wide unless the binding says otherwise via width).
+void addGet(int row, int col, std::string name, Binding binding, std::string picture = {}, int width = 0);
+// Layout procedure: paints the screen (and may add fields) before each read.
+using Layout = std::function<void()>;
+void setFormat(Layout layout);  // empty: no layout
+// Runs the layout, then edits the pending fields; they are cleared afterwards.
+// Ends on PgUp, PgDn, Esc, Ctrl+W or leaving the last field. Returns updated().
+bool read();
+bool updated();
+void clearGets();
+bool insertMode();
+void setInsertMode(bool on);
+
+// --- output --------------------------------------------------------------------
+void setConsole(bool on);  // SET CONSOLE
+void setPrint(bool on);    // SET PRINT: qout/qqout also go to the printer
+void setDevicePrinter(bool on);  // SET DEVICE: say() goes to the printer at its row/col
+void qout(std::string_view text = {});   // new line, then text
+void qqout(std::string_view text);       // text at the current position
+void eject();                            // form feed to the printer
+// Where the printer's bytes go: a file or device path (appended), or
+// "|command" (piped). Empty: MOVIQUARIUM_PRINTER, else PRINTER.PRN in the
+// program directory. A destination that cannot be written raises
+// "printer error"; a true answer retries.
+void setPrinterDestination(std::string destination);
+void closePrinter();
+
+// --- clock and system ----------------------------------------------------------
+struct Date {
+    int year = 1990, month = 1, day = 1;
+    auto operator<=>(const Date&) const = default;
+};
+Date today();
+double secondsOfDay();  // 0 to 86399.99
+// Test seam: replaces the clock; empty restores the system clock.
+struct ClockReading {
+    Date date;
+    double seconds = 0;
+};
+void setClock(std::function<ClockReading()> clock);
+void sleepSeconds(double seconds);  // real pause; a no-op under a test clock
+void tone(double frequency, double ticks);  // 18.2 ticks a second
+int runCommand(const std::string& commandLine);  // through the shell; exit status
+void shellOut(const std::string& prompt);        // hands the terminal to $SHELL, then redraws
+[[noreturn]] void endRun(int exitCode = 0);      // throws EndRun
+
+}  // namespace mq

@@ -1,0 +1,46 @@
+// The back end under the screen services: something that shows 25 x 80 cells
+// and delivers keys and mouse events. platform/terminal (ncursesw) serves the
+// real program, platform/headless the tests.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace mq {
+
+constexpr int kRows = 25;
+constexpr int kCols = 80;
+
+struct Cell {
+    uint8_t ch = ' ';     // code page 437
+    uint8_t attr = 0x07;  // high nibble background (bit 7 blink), low nibble foreground (bit 3 bright)
+    bool operator==(const Cell&) const = default;
+};
+using Cells = std::array<Cell, kRows * kCols>;
+
+struct TermEvent {
+    enum Kind { None, Key, MouseMove, MouseLeft, MouseRight, MouseMiddle };
+    Kind kind = None;
+    int key = 0;         // the program's key code (Enter 13, F1 28, F10 -9, ...) or a CP437 byte
+    int dx = 0, dy = 0;  // motion since the previous move event, for MouseMove
+};
+
+class Terminal {
+public:
+    virtual ~Terminal() = default;
+    // Shows the cells; a back end redraws only what changed.
+    virtual void present(const Cells& cells, int cursorRow, int cursorCol, bool cursorVisible) = 0;
+    // Next event; waits up to timeoutMs (negative: for ever). None on timeout.
+    virtual TermEvent poll(int timeoutMs) = 0;
+    virtual void tone(double frequency, double ticks) = 0;
+    virtual bool mousePresent() = 0;
+    virtual void suspend() = 0;  // hands the terminal to a child process
+    virtual void resume() = 0;   // takes it back and redraws everything
+};
+
+// The terminal the screen services draw on. Installing one replaces the
+// previous; tests install a headless one per case.
+void installTerminal(std::unique_ptr<Terminal> terminal);
+Terminal& terminal();
+
+}  // namespace mq

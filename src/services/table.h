@@ -1,0 +1,196 @@
+// Table services: dBASE III tables (.DBF) with DBT memos and NTX indexes,
+// opened in numbered work areas. Everything a flow may do with a table is
+// declared here.
+//
+// Paths are given as the program writes them ("C:VIDEO.dat", "NEWUSER.DAT",
+// "C:VIDEO" for an index); see services/base/paths.h for how they map to host
+// files. Every operation that can fail raises its description through
+// dispatchFailure() ("open error", "index file corrupted", "field numeric
+// overflow", "database required", "lock required", "exclusive required"): a
+// true answer repeats the operation, false gives up and the call returns
+// (false where it returns a bool).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/base/failure.h"
+#include "services/base/paths.h"
+
+namespace mq {
+
+struct FieldDef {
+    std::string name;  // upper case, at most 10 characters
+    char type = 'C';   // 'C' 'N' 'D' 'L' 'M'
+    int len = 1;
+    int dec = 0;
+};
+
+class WorkArea;
+// A record filter: any condition over the area's current record and whatever
+// program state the closure captures.
+using Filter = std::function<bool(const WorkArea&)>;
+
+enum class OpenMode { Shared, Exclusive };
+
+// Settings that hold for every work area (the xBase SET switches).
+struct TableSettings {
+    bool skipErased = false;  // SET DELETED ON: movement passes over deleted records
+};
+
+class WorkArea {
+public:
+    WorkArea(int number, TableSettings& settings);
+    ~WorkArea();  // closes the table, writing what is pending
+    WorkArea(const WorkArea&) = delete;
+    WorkArea& operator=(const WorkArea&) = delete;
+
+    int number() const;
+
+    // --- opening ---------------------------------------------------------
+    // Opens a table, closing the one in this area first. The memo file (same
+    // name, extension ".DBT") is opened with it. Fails with "open error";
+    // when another process holds the file exclusively the workspace's in-use
+    // flag is set as well. Stands on the first record in record order.
+    bool use(std::string_view path, OpenMode mode = OpenMode::Shared);
+    // Opens index files (".NTX" added to a name without extension); the first
+    // controls the order. Replaces the open list. Goes to the first record.
+    bool setIndex(const std::vector<std::string>& paths);
+    bool setOrder(int position);  // 0 = record order, 1 = first index, ...
+    void close();
+    bool used() const;
+    std::string path() const;  // as given to use()
+
+    // --- asking ----------------------------------------------------------
+    uint32_t recno() const;     // reccount()+1 on the phantom record
+    uint32_t reccount() const;  // records in the file, deleted ones included
+    bool eof() const;
+    bool bof() const;
+    bool found() const;  // result of the last seek/locate
+    bool deleted() const;
+    int recordSize() const;  // deletion byte included
+    int headerSize() const;
+    const std::vector<FieldDef>& fields() const;
+    int fieldIndex(std::string_view name) const;  // -1 when the table has no such field
+
+    // Field values of the current record. On the phantom record character
+    // fields read as blanks of their width and numbers as 0.
+    std::string str(std::string_view field) const;  // stored bytes, blank-padded; memo: its text
+    double num(std::string_view field) const;       // numeric field; blank reads 0
+    bool logical(std::string_view field) const;
+
+    // --- moving ----------------------------------------------------------
+    // All moves honour the filter and, while skipErased is on, pass over
+    // deleted records. Top/bottom/skip follow the controlling index.
+    void goTop();
+    void goBottom();
+    void go(uint32_t recno);  // goes there even if the filter rejects it (xBase GOTO)
+    void skip(long n = 1);
+    // Seeks the first key that begins with key (a character index compares
+    // key's length). A miss stands on the next greater key when soft, else at
+    // the end; found() tells.
+    bool seek(std::string_view key, bool soft = false);
+    bool seek(double number, bool soft = false);
+
+    // --- filter ----------------------------------------------------------
+    void setFilter(Filter filter);
+    void clearFilter();
+    bool hasFilter() const;
+    bool locate(const Filter& condition);  // from the top, first visible record passing; sets found()
+    long count();                          // visible records; leaves the position at the end
+
+    // --- changing --------------------------------------------------------
+    bool appendBlank();  // the new record becomes current
+    // Writes a field of the current record by name. Text is blank-padded or
+    // cut to the width; a number that does not fit is "field numeric
+    // overflow". A change of an index key moves the record in that index.
+    bool replace(std::string_view field, std::string_view text);
+    bool replace(std::string_view field, double number);
+    bool replace(std::string_view field, bool logical);
+    void markDeleted();
+    void recall();
+    bool pack();     // drops deleted records, rebuilds the open indexes
+    bool reindex();  // rebuilds the open indexes
+    // Builds an index on one field into a file and makes it the only open,
+    // controlling index. Records with equal keys lie in record order.
+    bool indexOn(std::string_view field, std::string_view indexPath, bool unique = false);
+    void flush();  // writes the pending record and header now
+
+    // --- locks (advisory, as other xBase programs on one directory expect) -
+    bool lockRecord();  // the current record; false when another holds it
+    bool lockFile();
+    void unlock();      // every lock this area holds
+
+    // --- bulk ------------------------------------------------------------
+    // The visible records (filter and skipErased honoured), in index order,
+    // to a new table of the same structure.
+    bool copyTo(std::string_view path);
+    // Appends every record of another table, fields matched by name; deleted
+    // marks come along.
+    bool appendFrom(std::string_view path);
+    // The visible records sorted on the listed fields, ascending, first field
+    // first, into a new table of the same structure.
+    bool sortTo(std::string_view path, const std::vector<std::string>& fields);
+
+    struct Impl;
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Numbered work areas (1 to 250), each with at most one table.
+class Workspace {
+public:
+    Workspace();
+    ~Workspace();  // closes every table
+    WorkArea& select(int number);  // makes it current
+    WorkArea& selectFree();        // the lowest unused area, made current
+    WorkArea& current();
+    int currentNumber() const;
+    void closeAll();
+    TableSettings& settings();
+    // Set when the last open failed because another program holds the file.
+    bool inUse() const;
+    void setInUse(bool flag);
+
+    struct Impl;
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// --- creating tables -----------------------------------------------------
+bool createTable(std::string_view path, const std::vector<FieldDef>& fields);
+// A field-list table with FIELD_NAME C10, FIELD_TYPE C1, FIELD_LEN N3,
+// FIELD_DEC N3 describing a table's structure (COPY STRUCTURE EXTENDED).
+bool createFieldListTable(std::string_view path, const std::vector<FieldDef>& fields);
+// A new empty table whose structure is the records of a field-list table.
+bool createFromFieldList(std::string_view path, std::string_view fieldListPath);
+
+// --- files ---------------------------------------------------------------
+bool fileExists(std::string_view path);
+bool eraseFile(std::string_view path);
+bool renameFile(std::string_view from, std::string_view to);
+// Free bytes on the file system that holds path (its directory when the file
+// does not exist yet); -1 when the drive is not ready.
+long long freeSpace(std::string_view path);
+
+// A plain file read in blocks (the low-level file functions).
+class PlainFile {
+public:
+    PlainFile() = default;
+    ~PlainFile();
+    PlainFile(const PlainFile&) = delete;
+    PlainFile& operator=(const PlainFile&) = delete;
+    bool open(std::string_view path);
+    long long length() const;
+    std::string read(size_t maxBytes = 1000);  // fewer at the end of the file
+    void close();
+    int lastError() const;  // errno of the last operation, 0 when it succeeded
+private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+}  // namespace mq
