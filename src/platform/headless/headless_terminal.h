@@ -1,6 +1,7 @@
 // The test back end: keys from a script, the screen read back as text.
 #pragma once
 #include <deque>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,9 +28,11 @@ public:
     void press(int code);              // one key code (key::F1, key::Esc, ...)
     void mouse(TermEvent event);
     void setMouse(bool present);
-    size_t pending() const;
-    // A key wait with a timeout answers None this many times before the
-    // script goes on (timeouts never throw ScriptExhausted).
+    // A checkpoint in the script: when the program asks for the next key
+    // after everything typed before it, the screen is kept under this name.
+    void snapshot(std::string name);
+    size_t pending() const;  // scripted events not read yet
+    // A wait with a timeout on an empty script answers None (never throws).
 
     // --- read back ---
     std::string row(int r) const;          // 80 characters as UTF-8 (CP437 shown as Unicode)
@@ -40,6 +43,10 @@ public:
     int cursorRow() const;
     int cursorCol() const;
     bool cursorVisible() const;
+    std::string snapshotRow(const std::string& name, int r) const;  // "" when never reached
+    std::string snapshotText(const std::string& name, int r, int c, int n) const;
+    uint8_t snapshotAttr(const std::string& name, int r, int c) const;
+    bool reached(const std::string& name) const;
     const std::vector<Tone>& tones() const;
     int suspends() const;  // times the terminal was handed to a child
 
@@ -56,7 +63,12 @@ private:
     int cursorRow_ = 0, cursorCol_ = 0;
     bool cursorVisible_ = true;
     bool mouse_ = false;
-    std::deque<TermEvent> script_;
+    struct Step {
+        TermEvent event;
+        std::string snapshot;  // non-empty: a checkpoint, not an event
+    };
+    std::deque<Step> script_;
+    std::map<std::string, Cells> snapshots_;
     std::vector<Tone> tones_;
     int suspends_ = 0;
 };

@@ -1,0 +1,56 @@
+// The engine's only door to the file system. Every write, flush and rename
+// passes through here, so a test can make the Nth one fail (a crash at that
+// moment) and then check what is left on disk.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace mq::io {
+
+// Thrown by an injected fault; the engine lets it pass like a crash would.
+struct InjectedFault {
+    long write;
+};
+
+// Called before every write, flush and rename with its running number
+// (counted from 1 since the hook was set); true makes it fail. Empty: none.
+void setFaultHook(std::function<bool(long)> hook);
+
+class File {
+public:
+    File() = default;
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    enum Mode { Read, ReadWrite, Create };  // Create truncates or makes a new file
+    // False with errno set when the file cannot be opened.
+    bool open(const std::filesystem::path& path, Mode mode);
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    const std::filesystem::path& path() const { return path_; }
+    void close();
+
+    uint64_t size() const;
+    // Reads up to n bytes at off; returns how many were read (short at the end).
+    size_t readAt(void* buf, size_t n, uint64_t off) const;
+    // Writes all n bytes at off; throws std::system_error on failure.
+    void writeAt(const void* buf, size_t n, uint64_t off);
+    void truncate(uint64_t length);
+    void sync();
+
+private:
+    int fd_ = -1;
+    std::filesystem::path path_;
+};
+
+// A name beside target for a file that will replace it.
+std::filesystem::path tempBeside(const std::filesystem::path& target);
+// Crash-safe replacement: flush tmp, rename it over target, flush the directory.
+void replaceFile(const std::filesystem::path& tmp, const std::filesystem::path& target);
+
+}  // namespace mq::io

@@ -1,0 +1,81 @@
+// One NTX index file: a B-tree of (key, record number) in the classic NTX
+// page layout, so other xBase tools read ours and an index made elsewhere
+// opens here. The work area keeps its order through this class.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "services/table.h"
+
+namespace mq {
+
+struct NtxEntry {
+    std::string key;  // exactly keySize bytes
+    uint32_t recno = 0;
+};
+// Hands the builder one entry at a time; false when there are no more.
+using NtxSource = std::function<bool(NtxEntry&)>;
+
+class Ntx {
+public:
+    Ntx();
+    ~Ntx();
+    Ntx(Ntx&&) noexcept;
+    Ntx& operator=(Ntx&&) noexcept;
+
+    // Opens an existing index. Raises FailureError "open error" when the file
+    // cannot be opened, "index file corrupted" when its header or a page is
+    // damaged (pages are checked as they are read; a damaged file is never
+    // written to).
+    void open(const std::filesystem::path& path, bool writable);
+    // Builds a new index file from entries in any order (sorted here by key,
+    // then record number; a unique index keeps the first of equal keys) and
+    // puts it in place of whatever was at path, crash-safely.
+    static void build(const std::filesystem::path& path, const std::string& keyExpr, int keySize, int keyDec,
+                      bool unique, const NtxSource& entries);
+    void close();  // flushes
+    void flush();
+    bool isOpen() const;
+
+    const std::string& keyExpr() const;  // as stored: "TNUM", "TITLE"
+    int keySize() const;
+    int keyDec() const;
+    bool unique() const;
+
+    // --- cursor ---
+    bool first();
+    bool last();
+    bool next();  // false past the last entry (cursor no longer valid)
+    bool prev();  // false before the first
+    // Stands on the first entry whose key, compared over key.size() bytes, is
+    // not less than key; true when those bytes are equal. False and invalid
+    // when every key is less.
+    bool seek(std::string_view key);
+    // Stands exactly on (key, recno); false when there is no such entry.
+    bool find(std::string_view key, uint32_t recno);
+    bool valid() const;
+    const std::string& key() const;
+    uint32_t recno() const;
+
+    // --- upkeep ---
+    void insert(std::string_view key, uint32_t recno);  // unique index: an equal key present -> not added
+    bool erase(std::string_view key, uint32_t recno);
+    // Walks every page: offsets in range, no loops, keys in order, counts
+    // sane. Raises "index file corrupted".
+    void verify();
+
+    struct Impl;
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// The index key for a field, from the field's stored bytes: character fields
+// as stored, numbers in the NTX numeric form (see FORMATS).
+std::string ntxKey(const FieldDef& field, std::string_view stored);
+std::string ntxNumberKey(double value, int len, int dec);
+
+}  // namespace mq
