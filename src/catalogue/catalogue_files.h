@@ -4,6 +4,11 @@
 
 namespace mq {
 
+// The 18 fields of the video table (TNUM N4, TITLE C30, START N4, RATE C2,
+// CAT C2, STAR C30, COSTAR C29, USER1 C30, USER2 C29, USER3 C5, COM1..COM8
+// C60): 646 bytes a record with the deletion mark.
+const std::vector<FieldDef>& videoFields();
+
 // Opens DD:TT with its index DD:SS in the main work area and goes to the first
 // record in index order. Drops any filter. False when the open gave up.
 bool openCatalogue(State& st);
