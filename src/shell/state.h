@@ -32,6 +32,7 @@ struct State {
     std::string TT = "VIDEO.dat";  // video table file name
     std::string DD = "Z";          // data drive letter; "Z" = none chosen yet
     double ZZ = 0, YY = 0;         // quick number information: highest, scan number
+    double QQ = 0;                 // pick list: item number of the first item after the records
     std::string CPI, CPII, DDW, DDH, CCPI;  // printer control codes (one byte each)
 
     // --- made by MainProgram ---

@@ -1,0 +1,61 @@
+#include "catalogue/video_prompts.h"
+
+#include "catalogue/record_card.h"
+#include "catalogue/video_text.h"
+#include "shell/screen_helpers.h"
+
+namespace mq {
+
+double askVideoNumber(State& st) {
+    double number = 0;
+    WIN2(st);
+    say(11, 31, "Video Number?");
+    addGet(11, 45, "NUMBER", numberVariable(number), "####");
+    say(12, 33, "{ESC To Exit}");
+    read();
+    return lastKey() == key::Esc ? 0 : number;
+}
+
+std::string askVideoTitle(State& st) {
+    std::string title(30, ' ');
+    WIN2(st);
+    say(11, 21, "Title ?");
+    addGet(11, 29, "TITLE", textVariable(title), std::string(30, 'X'));
+    say(12, 33, "{ESC To Exit}");
+    read();
+    return lastKey() == key::Esc ? std::string() : upperAZ(trimRight(title));
+}
+
+Filter tapeNumberIs(double number) {
+    return [number](const WorkArea& area) { return area.num("TNUM") == number; };
+}
+
+Filter titleContains(const std::string& upperText) {
+    return [upperText](const WorkArea& area) {
+        return upperAZ(area.str("TITLE")).find(upperText) != std::string::npos;
+    };
+}
+
+void noSuchVideo(State& st, const std::string& message) {
+    WIN2(st);
+    sayCentred(11, message);
+    say(12, 34, "{Try Again!}");
+    shortPause();
+    WorkArea& area = st.main();
+    area.clearFilter();
+    WORK(st);
+    area.goTop();
+}
+
+void noSuchNumber(State& st, double number) { noSuchVideo(st, "No Such Video Number:" + num4(number)); }
+
+void noSuchTitle(State& st, const std::string& search) { noSuchVideo(st, "No Such Title: " + search); }
+
+void noVideosNotice(State& st, std::string_view text, int col) {
+    WIN2(st);
+    say(11, col, text);
+    say(12, 28, "{Returning To Main Menu}");
+    pressAnyKey();
+}
+
+}  // namespace mq

@@ -1,0 +1,31 @@
+// The questions and messages the change and erase flows share around the
+// pick list: naming a video by tape number or by title, "No Such ..." and
+// the empty-catalogue notice.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "shell/state.h"
+
+namespace mq {
+
+// "Video Number?" in the message window. 0 when the user typed 0 or pressed Esc.
+double askVideoNumber(State& st);
+// "Title ?" in the message window: the typed title without trailing blanks,
+// upper-cased (a to z), as a search text. Empty on a blank input or Esc.
+std::string askVideoTitle(State& st);
+
+// Filters of the searches: tape number equal, title containing the text.
+Filter tapeNumberIs(double number);
+Filter titleContains(const std::string& upperText);
+
+// The miss: message and "{Try Again!}", the short pause, then the whole
+// table again from its first record.
+void noSuchVideo(State& st, const std::string& message);
+void noSuchNumber(State& st, double number);
+void noSuchTitle(State& st, const std::string& search);
+
+// The notice for an empty catalogue, acknowledged with a key.
+void noVideosNotice(State& st, std::string_view text, int col);
+
+}  // namespace mq

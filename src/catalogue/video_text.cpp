@@ -1,0 +1,41 @@
+#include "catalogue/video_text.h"
+
+#include <cmath>
+
+namespace mq {
+
+std::string num4(double number) {
+    std::string digits = std::to_string(static_cast<long long>(std::trunc(number)));
+    if (digits.size() > 4) return "****";
+    return std::string(4 - digits.size(), ' ') + digits;
+}
+
+std::string upperAZ(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string trimRight(std::string_view text) {
+    const size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+bool isYes(std::string_view answer) { return !answer.empty() && (answer[0] == 'Y' || answer[0] == 'y'); }
+
+Binding textVariable(std::string& variable) {
+    return Binding{[&variable]() -> Value { return variable; },
+                   [&variable](const Value& value) {
+                       if (const auto* text = std::get_if<std::string>(&value)) variable = *text;
+                   }};
+}
+
+Binding numberVariable(double& variable) {
+    return Binding{[&variable]() -> Value { return variable; },
+                   [&variable](const Value& value) {
+                       if (const auto* number = std::get_if<double>(&value)) variable = *number;
+                   }};
+}
+
+}  // namespace mq
