@@ -1,2 +1,22 @@
 // Moviquarium: the program takes no arguments; everything starts in MainProgram.
-int main() { return 0; }
+#include <cstdio>
+#include <exception>
+
+#include "platform/terminal/curses_terminal.h"
+#include "shell/main_program.h"
+
+int main() {
+    try {
+        mq::installTerminal(mq::makeCursesTerminal());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "moviquarium: %s\n", e.what());
+        return 1;
+    }
+    int code = 0;
+    {
+        mq::State st;
+        code = mq::runWithHandlers(st, [&st] { mq::MainProgram(st); });
+    }
+    mq::installTerminal(nullptr);  // gives the terminal back as it was
+    return code;
+}

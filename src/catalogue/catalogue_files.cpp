@@ -1,0 +1,62 @@
+#include "catalogue/catalogue_files.h"
+
+namespace mq {
+
+const std::vector<FieldDef>& videoFields() {
+    static const std::vector<FieldDef> fields = [] {
+        std::vector<FieldDef> f = {
+            {"TNUM", 'N', 4, 0},    {"TITLE", 'C', 30, 0}, {"START", 'N', 4, 0},
+            {"RATE", 'C', 2, 0},    {"CAT", 'C', 2, 0},    {"STAR", 'C', 30, 0},
+            {"COSTAR", 'C', 29, 0}, {"USER1", 'C', 30, 0}, {"USER2", 'C', 29, 0},
+            {"USER3", 'C', 5, 0},
+        };
+        for (int line = 1; line <= 8; ++line) f.push_back({"COM" + std::to_string(line), 'C', 60, 0});
+        return f;
+    }();
+    return fields;
+}
+
+bool openCatalogue(State& st) {
+    WorkArea& area = st.main();
+    if (!area.use(st.tablePath())) return false;
+    if (!area.setIndex({st.indexPath()})) return false;
+    area.goTop();
+    return true;
+}
+
+void setTitleCount(State& st, double count) {
+    WorkArea& area = st.main();
+    area.close();
+    if (area.use("COLOUR.SET")) {
+        area.goTop();
+        area.replace("FET", count);
+        st.FET = area.num("FET");
+    }
+    openCatalogue(st);
+}
+
+namespace {
+bool isNumeric(const WorkArea& area, const std::string& field) {
+    const int at = area.fieldIndex(field);
+    return at >= 0 && area.fields()[static_cast<size_t>(at)].type == 'N';
+}
+}  // namespace
+
+Binding fieldBinding(State& st, const std::string& field) {
+    return Binding{
+        [&st, field]() -> Value {
+            WorkArea& area = st.main();
+            if (isNumeric(area, field)) return area.num(field);
+            return area.str(field);
+        },
+        [&st, field](const Value& value) {
+            WorkArea& area = st.main();
+            if (const double* number = std::get_if<double>(&value))
+                area.replace(field, *number);
+            else
+                area.replace(field, std::get<std::string>(value));
+        },
+    };
+}
+
+}  // namespace mq

@@ -1,0 +1,9 @@
+// "Labels&Listings": the outputs menu and its selection criteria, chosen from the main menu.
+#pragma once
+#include "shell/state.h"
+
+namespace mq {
+
+void CHOSE(State& st);
+
+}  // namespace mq

@@ -1,0 +1,9 @@
+// "Find!": finding videos, chosen from the main menu.
+#pragma once
+#include "shell/state.h"
+
+namespace mq {
+
+void VIDFIND(State& st);
+
+}  // namespace mq

@@ -1,0 +1,162 @@
+#include "shell/colour_setup.h"
+
+#include <cctype>
+
+#include "catalogue/catalogue_files.h"
+#include "shell/screen_helpers.h"
+
+namespace mq {
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+struct SettingField {
+    int row;
+    const char* label;
+    const char* field;
+    int col;
+};
+
+const SettingField kFields[] = {
+    {10, "Text:                     ", "SYA", 43}, {11, "Border & Background:      ", "BOR", 43},
+    {12, "Inputs:                   ", "ENH", 43}, {13, "Input Background:         ", "BAK", 43},
+    {14, "User Defined #1:    ", "US1", 37},       {15, "User Defined #2:      ", "US2", 39},
+    {16, "User Defined #3:       ", "US3", 40},    {17, "Data Drive:                ", "DAT", 44},
+    {18, "File Name:          ", "FN", 37},        {19, "Right Justify              ", "RJ", 44},
+};
+
+void drawFrame(State& st) {
+    box(1, 28, 5, 76, st.FRAME);
+    say(6, 29, rep(219, 50));
+    for (int row = 2; row <= 5; ++row) say(row, 77, rep(219, 2));
+    for (int row : {3, 2, 4}) say(row, 29, std::string(47, ' '));
+    say(2, 29, "Colours: N=Black   B=Blue   GR=Brown   BG=Cyan ");
+    say(3, 29, "         N+=Gray   RB=Magenta   R=Red   W=White");
+    say(4, 29, "F10=Help  ESC=Abort   PageUp=Test  PageDown=End");
+    box(9, 15, 20, 45, st.FRAME);
+    for (int row = 11; row <= 20; ++row) say(row, 46, rep(219, 2));
+    for (int row = 10; row <= 19; ++row) say(row, 16, std::string(29, ' '));
+}
+
+void editFields(State& st) {
+    setEscapeEnabled(true);
+    say(9, 22, "}Default SetUp{");
+    for (const SettingField& f : kFields) {
+        say(f.row, 16, f.label);
+        addGet(f.row, f.col, f.field, fieldBinding(st, f.field));
+    }
+    say(21, 16, rep(219, 32));
+    read();
+}
+
+void message(State& st, const std::string& line1, const std::string& line2) {
+    WIN2(st);
+    sayCentred(11, line1);
+    sayCentred(12, line2);
+    setCursor(23, 1);
+    pressAnyKey();
+}
+
+// What PgUp tries out (the colours and the drive); part of applying all.
+void applyTestSettings(State& st, const WorkArea& settings) {
+    st.S = trimmed(settings.str("SYA"));
+    st.DD = settings.str("DAT");
+    st.E = trimmed(settings.str("ENH"));
+    st.BAC = trimmed(settings.str("BAK"));
+    st.B = trimmed(settings.str("BOR"));
+    setColour(st.colourString());
+}
+
+// A drive is a letter; anything else would name no directory of its own.
+// The value in force is put back, so no way out of the screen keeps it.
+bool refuseDrive(State& st, WorkArea& settings) {
+    const std::string dat = settings.str("DAT");
+    if (dat == " " || std::isalpha(static_cast<unsigned char>(dat[0]))) return false;
+    const bool letter = st.DD.size() == 1 && std::isalpha(static_cast<unsigned char>(st.DD[0]));
+    settings.replace("DAT", letter ? st.DD : std::string("Z"));
+    message(st, "The Data Drive Must Be A Letter!", "{Try Again}");
+    return true;
+}
+
+// A name that would reach outside the drive's directory is refused and the
+// name in force put back.
+bool refuseFileName(State& st, WorkArea& settings) {
+    const std::string problem = fileNameProblem(settings.str("FN"));
+    if (problem.empty()) return false;
+    settings.replace("FN", st.SS);
+    message(st, problem, "{Try Again}");
+    return true;
+}
+
+}  // namespace
+
+std::string fileNameProblem(const std::string& name) {
+    const std::string plain = trimmed(name);
+    if (plain.empty()) return "A File Name Is Needed For The Data Files!";
+    if (plain.find_first_of("/\\") != std::string::npos || plain.find("..") != std::string::npos)
+        return "File Name Must Be A Plain Name, Without '/', '\\' Or '..'!";
+    return {};
+}
+
+void applySettings(State& st, const WorkArea& settings) {
+    applyTestSettings(st, settings);
+    const std::string name = trimmed(settings.str("FN"));
+    st.TT = name + ".dat";
+    st.SS = name;
+    st.RJ = settings.str("RJ");
+    st.U1 = settings.str("US1");
+    st.U2 = settings.str("US2");
+    st.U3 = settings.str("US3");
+}
+
+void createDataFiles(State& st) {
+    WorkArea& area = st.main();
+    if (area.use("NEWUSER.DAT") && area.copyTo(st.tablePath()) && area.use(st.tablePath()))
+        area.indexOn("TNUM", st.indexPath());
+    area.use("COLOUR.SET");
+}
+
+void COLOUR(State& st) {
+    ProcScope proc{"COLOUR"};
+    WorkArea& area = st.main();
+    area.use("COLOUR.SET");
+    say(24, 0, std::string(78, ' '));
+    if (st.XX.empty() || !std::isalpha(static_cast<unsigned char>(st.XX[0]))) st.XX = " ";
+    drawFrame(st);
+    for (;;) {
+        editFields(st);
+        const ScreenImage kept = saveScreen();
+        st.BEE = lastKey();
+        if (st.BEE == key::PgUp) {  // "Test": the colours only, and the screen again
+            applyTestSettings(st, area);
+            restoreScreen(kept);
+            continue;
+        }
+        if (st.BEE == key::Esc && area.str("DAT") == " ") return;
+        if (refuseDrive(st, area) || refuseFileName(st, area)) {
+            restoreScreen(kept);
+            continue;
+        }
+        applySettings(st, area);
+        if (area.str("DAT") == "Z") st.XX = "Z";
+        if (area.str("DAT") == " ") {
+            area.replace("DAT", std::string("Z"));
+            st.XX = "Z";
+        }
+        const std::string dat = area.str("DAT");
+        if (st.XX == "Z" && dat == "Z")
+            message(st, "You Can Not Specify 'Z' As The Default Data Drive!", "{Try Again}");
+        if (st.XX == "Z" && dat != "Z") {
+            createDataFiles(st);
+            st.XX = " ";
+        }
+        if (dat != "Z") return;
+        restoreScreen(kept);
+    }
+}
+
+}  // namespace mq

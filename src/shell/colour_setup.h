@@ -1,0 +1,25 @@
+// The "}Default SetUp{" screen: colours, user captions, data drive, data
+// file name and right-justify flag, and the creation of empty data files.
+#pragma once
+#include <string>
+
+#include "shell/state.h"
+
+namespace mq {
+
+// Edits COLOUR.SET in the main work area (which closes the video table; the
+// caller opens the catalogue again).
+void COLOUR(State& st);
+
+// Copies the template NEWUSER.DAT to DD:TT, indexes it on TNUM into DD:SS
+// and opens COLOUR.SET again in the main work area.
+void createDataFiles(State& st);
+
+// Settings record fields into the program-wide copies (FET not included).
+void applySettings(State& st, const WorkArea& settings);
+
+// Why a typed data file name cannot be used ("" when it can): it must be a
+// plain name inside the data drive's directory.
+std::string fileNameProblem(const std::string& name);
+
+}  // namespace mq

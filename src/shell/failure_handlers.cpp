@@ -1,0 +1,165 @@
+#include "shell/failure_handlers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "shell/colour_setup.h"
+#include "shell/screen_helpers.h"
+
+namespace mq {
+namespace {
+
+constexpr int kFailed = 1;  // exit code of a run a failure ended
+
+std::string capitals(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// Every handler starts on the screen with row 0 clear.
+void startReport() {
+    setDevicePrinter(false);
+    clearRow(0, 0);
+}
+
+// The key wait of the reports: text at row 23, column 0, then the
+// acknowledgement on row 24.
+int waitKey(const std::string& text) {
+    say(23, 0, text);
+    return pressAnyKey();
+}
+
+int waitForOneOf(const std::string& text, const std::string& letters) {
+    for (;;) {
+        const int k = waitKey(text);
+        if (k > 0 && k < 256 && letters.find(static_cast<char>(k)) != std::string::npos) return k;
+    }
+}
+
+[[noreturn]] void reportAndEnd(const std::string& text, bool clear) {
+    startReport();
+    say(0, 0, text);
+    waitKey(" ");
+    if (clear) clearScreen();
+    endRun(kFailed);
+}
+
+// Program files lie beside the program and are opened without a drive
+// letter; a data file name that happens to contain "USER" is not one.
+bool isProgramFile(const std::string& name) {
+    const bool onDrive = name.size() >= 2 && name[1] == ':';
+    const std::string up = capitals(name);
+    return !onDrive && (contains(up, "USER") || contains(up, ".SET") || contains(up, "TUNE.D"));
+}
+
+[[noreturn]] void showCorrectedAndEnd(State& st) {
+    clearScreen();
+    box(12, 0, 15, 79, st.FRAME);
+    box(10, 3, 13, 76, st.FRAME);
+    sayCentred(11, "Error Corrected, Program Will Now Exit");
+    sayCentred(14, "{Restart To Continue}");
+    waitKey(" ");
+    clearScreen();
+    endRun(0);
+}
+
+bool isCommand(const std::string& model) {
+    return !model.empty() && std::all_of(model.begin(), model.end(), [](unsigned char c) {
+        return std::isupper(c) || c == ' ';
+    });
+}
+
+bool routeFailure(State& st, const Failure& f) {
+    static const std::set<std::string> expression = {"zero divide", "subscript range"};
+    static const std::set<std::string> undefined = {"undefined identifier", "missing EXTERNAL", "not an array"};
+    static const std::set<std::string> table = {"database required", "lock required", "exclusive required",
+                                                "field numeric overflow", "index file corrupted"};
+    const std::string name = currentProc();
+    const int line = currentLine();
+    if (f.info == "type mismatch" || f.info == "expression error") {
+        // A value-yielding operation is an expression; a command is not.
+        if (isCommand(f.model)) return MISC_ERROR(st, name, line, f.info, f.model);
+        return EXPR_ERROR(st, name, line, f.info, f.model);
+    }
+    if (expression.count(f.info)) return EXPR_ERROR(st, name, line, f.info, f.model);
+    if (undefined.count(f.info))
+        return UNDEF_ERROR(st, name, line, f.info, f.model, f.detail.empty() ? f.file : f.detail);
+    if (f.info == "open error") return OPEN_ERROR(st, name, line, f.info, f.model, f.file);
+    if (table.count(f.info)) return DB_ERROR(st, name, line, f.info);
+    if (f.info == "printer error") return PRINT_ERROR(st, name, line);
+    if (f.info == "out of memory" || f.info == "multiple errors") endWithFailure(st, f.info);
+    return MISC_ERROR(st, name, line, f.info, f.model);
+}
+
+}  // namespace
+
+bool EXPR_ERROR(State&, const std::string&, int, const std::string& INFO, const std::string&) {
+    reportAndEnd(capitals(INFO), true);
+}
+
+bool MISC_ERROR(State&, const std::string&, int, const std::string& INFO, const std::string&) {
+    reportAndEnd(capitals(INFO), true);
+}
+
+bool DB_ERROR(State&, const std::string&, int, const std::string& INFO) { reportAndEnd(capitals(INFO), true); }
+
+bool UNDEF_ERROR(State&, const std::string&, int, const std::string& INFO, const std::string&,
+                 const std::string& _1) {
+    reportAndEnd(capitals(INFO) + " " + _1, false);
+}
+
+bool PRINT_ERROR(State&, const std::string&, int) {
+    startReport();
+    say(0, 0, "Printer Not Ready!  Retry? (Y/N)");
+    const int answer = waitForOneOf("", "YyNn");
+    if (answer != 'Y' && answer != 'y') {
+        clearScreen();
+        endRun(kFailed);
+    }
+    clearRow(0, 0);
+    return true;
+}
+
+bool OPEN_ERROR(State& st, const std::string&, int, const std::string&, const std::string& MODEL,
+                const std::string& _1) {
+    startReport();
+    if (st.db.inUse() && MODEL == "USE") return false;
+    const std::string file = capitals(_1);
+    if (isProgramFile(_1)) {
+        WIN2(st);
+        sayCentred(11, "Program Files Missing: " + file + " Must Be On Drive With Program!");
+        sayCentred(12, "{Correct or Contact Quorvel Software For New Copy!}");
+        waitKey("");
+        endRun(kFailed);
+    }
+    say(0, 0, "Can't Find Drive/File(" + file + ")! " + "{R}etry,{A}bort,{C}reate/Change? (R/A/C)");
+    switch (waitForOneOf("", "RrAaCc")) {
+        case 'A':
+        case 'a':
+            clearScreen();
+            endRun(kFailed);
+        case 'C':
+        case 'c':
+            WIN2(st);
+            sayCentred(11, "Remember To Check Default Data Drive For Accuracy: " + file.substr(0, 2));
+            sayCentred(12, "{Enter 'Z' For Data Drive To Create New Files}");
+            waitKey("");
+            COLOUR(st);
+            showCorrectedAndEnd(st);
+        default:
+            clearRow(0, 0);
+            return true;
+    }
+}
+
+void endWithFailure(State&, const std::string& INFO) { reportAndEnd(capitals(INFO), true); }
+
+void installFailureHandlers(State& st) {
+    setFailureHandler([&st](const Failure& f) { return routeFailure(st, f); });
+}
+
+}  // namespace mq

@@ -1,0 +1,153 @@
+#include "shell/main_program.h"
+
+#include <cstdio>
+#include <new>
+
+#include "catalogue/catalogue_files.h"
+#include "catalogue/video_flows.h"
+#include "help/ahelp.h"
+#include "shell/colour_setup.h"
+#include "shell/failure_handlers.h"
+#include "shell/main_menu.h"
+#include "shell/screen_helpers.h"
+
+namespace mq {
+namespace {
+
+constexpr const char* kVersion = "Version 1.0";
+
+// One printer code: the character a field holds at rest.
+std::string printerCode(const WorkArea& settings, const char* field) { return settings.str(field).substr(0, 1); }
+
+void bindQuickNumbers(State& st) {
+    setKey(key::F1, [&st](const std::string&, int, const std::string&) { HELP(st); });
+}
+
+void bindContextHelp(State& st) {
+    setKey(key::F10, [&st](const std::string& proc, int line, const std::string& var) { AHELP(st, proc, line, var); });
+}
+
+// An unset clock cannot be set by an ordinary user here, so the date check
+// asks once for the clock to be corrected and then lets a key go on.
+void checkDate() {
+    const Date date = today();
+    if (!(date < Date{1990, 1, 1})) return;
+    clearScreen();
+    char text[64];
+    std::snprintf(text, sizeof text, "Current date is %02d-%02d-%04d", date.month, date.day, date.year);
+    say(1, 0, text);
+    say(3, 0, "The system clock has not been set: the date is before 1990.");
+    say(4, 0, "Please have the system clock corrected; dates shown until then are wrong.");
+    if (today() < Date{1990, 1, 1}) pressAnyKey();
+}
+
+}  // namespace
+
+void FUNC() {}
+void ERRORSYS() {}
+
+void TitleScreen(State& st) {
+    setColour("w+/b,w+/b,b");
+    clearScreen();
+    for (int row = 0; row <= 24; ++row) say(row, 0, rep(row == 2 || row == 22 ? 176 : 178, 80));
+    // The banner: a framed panel with its shadow, the name spaced out.
+    for (int row = 7; row <= 16; ++row) say(row, 14, std::string(52, ' '));
+    box(6, 13, 17, 66, st.FRAME);
+    for (int row = 7; row <= 18; ++row) say(row, 67, rep(176, 2));
+    say(18, 15, rep(176, 52));
+    sayCentred(8, "M  O  V  I  Q  U  A  R  I  U  M");
+    sayCentred(9, rep(205, 31));
+    sayCentred(11, "The Catalogue Of Your Video Tape Collection");
+    sayCentred(13, kVersion);
+    sayCentred(15, "Free Software: Use, Copy And Share It Freely");
+}
+
+void TIME() {
+    const double start = secondsOfDay();
+    for (;;) {
+        double elapsed = secondsOfDay() - start;
+        if (elapsed < 0) elapsed += 86400;  // midnight fell inside the pause
+        if (elapsed >= 2) return;
+        sleepSeconds(0.05);
+    }
+}
+
+void bindProgramKeys(State& st) {
+    bindQuickNumbers(st);
+    bindContextHelp(st);
+}
+
+void loadSettings(State& st) {
+    WorkArea& area = st.main();
+    if (area.use("PRINT.SET")) {
+        st.CPI = printerCode(area, "ELITE");
+        st.CPII = printerCode(area, "PICA");
+        st.DDW = printerCode(area, "DW");
+        st.DDH = printerCode(area, "DH");
+        st.CCPI = printerCode(area, "CONDEN");
+    }
+    if (area.use("COLOUR.SET")) {
+        applySettings(st, area);
+        st.FET = area.num("FET");
+    }
+    setColour(st.colourString());
+}
+
+void MainProgram(State& st) {
+    bindQuickNumbers(st);
+    setMessageRow(24);
+    TitleScreen(st);
+    setEscapeEnabled(true);
+    FUNC();
+    ERRORSYS();
+    st.LINE1 = rep(205, 78);
+    st.FRAME = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
+    st.HCOLOR = {"N/W", "W+/B", "B/W", "W+/W"};
+    AHELP(st, "HELP.PLS", 0, "/B2/C1/D1/E0/s0/m0", st.HCOLOR);
+    bindContextHelp(st);
+    loadSettings(st);
+    checkDate();
+    say(24, 0, std::string(80, ' '));
+    setCursor(23, 0);
+    pressAnyKey();
+    setColour(st.colourString());
+    clearScreen();
+    OPN(st);
+    st.XX = " ";
+    if (st.DD == "Z") {
+        st.XX = "Z";
+        COLOUR(st);
+        clearScreen();
+        OPN(st);
+    }
+    openCatalogue(st);
+    setColour(st.colourString());
+    mainMenu(st);
+}
+
+int runWithHandlers(State& st, const std::function<void()>& body) {
+    installFailureHandlers(st);
+    // Whatever way the run ends, nothing written may stay unwritten.
+    struct CloseEverything {
+        State& st;
+        ~CloseEverything() {
+            st.db.closeAll();
+            closePrinter();
+        }
+    } closing{st};
+    try {
+        try {
+            body();
+            return 0;
+        } catch (const std::bad_alloc&) {
+            endWithFailure(st, "out of memory");
+        } catch (const std::exception& e) {
+            MISC_ERROR(st, currentProc(), currentLine(), std::string("internal error: ") + e.what(), "");
+        }
+    } catch (const EndRun& end) {
+        return end.exitCode;
+    }
+    return 1;
+}
+
+}  // namespace mq

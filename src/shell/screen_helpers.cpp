@@ -1,0 +1,45 @@
+#include "shell/screen_helpers.h"
+
+namespace mq {
+
+int centreCol(std::string_view text) { return 40 - static_cast<int>(text.size()) / 2; }
+
+void sayCentred(int row, std::string_view text) { say(row, centreCol(text), text); }
+
+void WIN2(State& st) {
+    box(10, 3, 13, 76, st.FRAME);
+    say(11, 4, std::string(72, ' '));
+    say(12, 4, std::string(72, ' '));
+    for (int row = 11; row <= 13; ++row) say(row, 77, rep(219, 2));
+    say(14, 4, rep(219, 75));
+}
+
+void WORK(State& st) {
+    WIN2(st);
+    setColour(st.S + "*/" + st.B + "," + st.E + "/" + st.BAC + "," + st.B);
+    say(11, 23, "          Working ... ");
+    setColour(st.colourString());
+    say(12, 23, "        Please Stand By");
+    setCursor(23, 0);
+}
+
+void PAWS(State& st) {
+    const ScreenImage kept = saveScreen();
+    setPrint(false);
+    setConsole(true);
+    WIN2(st);
+    say(11, 31, "Print Paused...");
+    say(12, 26, "Press Any Key to Continue...");
+    setCursor(24, 0);
+    waitAnyKey();
+    restoreScreen(kept);
+    setConsole(false);
+    setPrint(true);
+}
+
+void BEEP(State&) {
+    // One clock tick each, in this order; the tone service rounds to ticks.
+    for (double frequency : {434.0, 244.0, 352.0, 132.0}) tone(frequency, 1);
+}
+
+}  // namespace mq
