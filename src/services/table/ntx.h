@@ -62,6 +62,10 @@ public:
     uint32_t recno() const;
 
     // --- upkeep ---
+    // Keys shorter than the key size are blank-padded, longer ones cut.
+    // Afterwards the cursor stands on the new entry (on the one already
+    // there when a unique index refuses it); after erase on the entry that
+    // followed the erased one.
     void insert(std::string_view key, uint32_t recno);  // unique index: an equal key present -> not added
     bool erase(std::string_view key, uint32_t recno);
     // Walks every page: offsets in range, no loops, keys in order, counts
@@ -77,5 +81,10 @@ private:
 // as stored, numbers in the NTX numeric form (see FORMATS).
 std::string ntxKey(const FieldDef& field, std::string_view stored);
 std::string ntxNumberKey(double value, int len, int dec);
+
+// Opens the file read-only and walks all of it; false with the fault in why
+// (when given) for any damage. Never throws for a damaged file: the fuzz
+// target for the page walker calls this.
+bool verifyIndexFile(const std::filesystem::path& path, std::string* why);
 
 }  // namespace mq

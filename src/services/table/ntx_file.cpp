@@ -1,0 +1,168 @@
+// Opening, the page cache and writing back.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unordered_set>
+
+#include "services/base/failure.h"
+#include "services/table/ntx_impl.h"
+
+namespace mq {
+namespace {
+// About 1.5 MiB of decoded pages; enough for the upper levels of any index
+// plus a working set of leaves.
+constexpr size_t kCachePages = 1024;
+}  // namespace
+
+Ntx::Ntx() : impl_(std::make_unique<Impl>()) {}
+Ntx::~Ntx() {
+    try {
+        close();
+    } catch (...) {
+        // A destructor cannot report; close() explicitly to see failures.
+    }
+}
+Ntx::Ntx(Ntx&&) noexcept = default;
+Ntx& Ntx::operator=(Ntx&&) noexcept = default;
+
+void Ntx::open(const std::filesystem::path& path, bool writable) {
+    if (!impl_) impl_ = std::make_unique<Impl>();
+    close();
+    Impl fresh;
+    fresh.path = path;
+    fresh.writable = writable;
+    if (!fresh.file.open(path, writable ? io::File::ReadWrite : io::File::Read))
+        throw FailureError(Failure{"open error", "", path.string(), std::strerror(errno)});
+    const uint64_t size = fresh.file.size();
+    std::array<unsigned char, ntx::kPageSize> buf{};
+    if (size < ntx::kPageSize || fresh.file.readAt(buf.data(), buf.size(), 0) != buf.size())
+        ntx::corrupted(path, "file shorter than its header");
+    if (auto why = ntx::decodeHeader(buf.data(), size, fresh.hdr); !why.empty()) ntx::corrupted(path, why);
+    fresh.layout = {fresh.hdr.keySize, fresh.hdr.maxItems};
+    fresh.pagesEnd = (size + ntx::kPageSize - 1) / ntx::kPageSize * ntx::kPageSize;
+    fresh.page(fresh.hdr.root);
+    if (writable) fresh.checkFreeList();
+    *impl_ = std::move(fresh);
+}
+
+void Ntx::close() {
+    if (!impl_ || !impl_->file.isOpen()) return;
+    flush();
+    *impl_ = Impl{};
+}
+
+void Ntx::flush() {
+    Impl& m = *impl_;
+    if (!m.file.isOpen() || !m.writable || m.damaged) return;
+    m.writeDirty();
+    if (m.headerDirty) {
+        std::array<unsigned char, ntx::kPageSize> buf{};
+        ntx::encodeHeader(m.hdr, buf.data());
+        m.file.writeAt(buf.data(), buf.size(), 0);
+        m.headerDirty = false;
+    }
+}
+
+bool Ntx::isOpen() const { return impl_ && impl_->file.isOpen(); }
+const std::string& Ntx::keyExpr() const { return impl_->hdr.keyExpr; }
+int Ntx::keySize() const { return impl_->hdr.keySize; }
+int Ntx::keyDec() const { return impl_->hdr.keyDec; }
+bool Ntx::unique() const { return impl_->hdr.unique; }
+
+void Ntx::Impl::damage(const std::string& why) {
+    damaged = true;
+    ntx::corrupted(path, why);
+}
+
+void Ntx::Impl::loadPage(uint32_t off, ntx::Page& out) {
+    if (off < ntx::kPageSize || off % ntx::kPageSize != 0 || off + ntx::kPageSize > pagesEnd)
+        damage("page offset out of range");
+    std::array<unsigned char, ntx::kPageSize> buf{};
+    if (file.readAt(buf.data(), buf.size(), off) != buf.size()) damage("page cut short by the end of the file");
+    if (auto why = ntx::decodePage(buf.data(), off, layout, pagesEnd, out); !why.empty()) damage(why);
+}
+
+ntx::Page& Ntx::Impl::page(uint32_t off) {
+    auto it = cache.find(off);
+    if (it == cache.end()) {
+        auto p = std::make_unique<ntx::Page>();
+        loadPage(off, *p);
+        it = cache.emplace(off, std::move(p)).first;
+    }
+    it->second->used = ++clock;
+    return *it->second;
+}
+
+void Ntx::Impl::touch(ntx::Page& p) {
+    if (!p.dirty) ++dirtyCount;
+    p.dirty = true;
+}
+
+ntx::Page& Ntx::Impl::allocPage() {
+    uint32_t off = hdr.freeHead;
+    if (off != 0) {
+        ntx::Page& p = page(off);
+        if (p.count() != 0) damage("free page list names a page in use");
+        hdr.freeHead = p.child[0];
+        p.clear(0);
+        touch(p);
+        return p;
+    }
+    off = static_cast<uint32_t>(pagesEnd);
+    if (pagesEnd + ntx::kPageSize > UINT32_MAX) damage("index file too large");
+    pagesEnd += ntx::kPageSize;
+    auto p = std::make_unique<ntx::Page>();
+    p->off = off;
+    p->clear(0);
+    p->used = ++clock;
+    auto& ref = *cache.emplace(off, std::move(p)).first->second;
+    touch(ref);
+    return ref;
+}
+
+// A free page is an empty page whose first child pointer names the next one.
+void Ntx::Impl::freePage(ntx::Page& p) {
+    p.clear(hdr.freeHead);
+    touch(p);
+    hdr.freeHead = p.off;
+}
+
+void Ntx::Impl::writeDirty() {
+    if (damaged || dirtyCount == 0) return;
+    std::vector<ntx::Page*> dirty;
+    for (auto& [off, p] : cache)
+        if (p->dirty) dirty.push_back(p.get());
+    std::sort(dirty.begin(), dirty.end(), [](auto* a, auto* b) { return a->off < b->off; });
+    std::array<unsigned char, ntx::kPageSize> buf{};
+    for (ntx::Page* p : dirty) {
+        ntx::encodePage(*p, layout, buf.data());
+        file.writeAt(buf.data(), buf.size(), p->off);
+        p->dirty = false;
+        --dirtyCount;
+    }
+}
+
+void Ntx::Impl::trim() {
+    if (cache.size() <= kCachePages) return;
+    if (dirtyCount > kCachePages / 2) writeDirty();
+    std::vector<std::pair<uint64_t, uint32_t>> clean;
+    for (auto& [off, p] : cache)
+        if (!p->dirty) clean.emplace_back(p->used, off);
+    const size_t drop = std::min(clean.size(), cache.size() - kCachePages * 3 / 4);
+    std::nth_element(clean.begin(), clean.begin() + static_cast<long>(drop), clean.end());
+    for (size_t i = 0; i < drop; ++i) cache.erase(clean[i].second);
+}
+
+// A loop in the free list would hand out a page twice; walk it once before
+// any change is made.
+void Ntx::Impl::checkFreeList() {
+    std::unordered_set<uint32_t> seen;
+    ntx::Page p;
+    for (uint32_t off = hdr.freeHead; off != 0; off = p.child[0]) {
+        if (!seen.insert(off).second) damage("loop in the free page list");
+        loadPage(off, p);
+        if (p.count() != 0) damage("free page still holds items");
+    }
+}
+
+}  // namespace mq

@@ -1,0 +1,80 @@
+// The open index: its file, a bounded cache of decoded pages and the cursor.
+//
+// Pages are read through page(), which checks each one as it comes in. Changed
+// pages stay in the cache (never evicted while dirty) and reach the file only
+// between operations, and never once any damage has been seen, so a damaged
+// file is not written to.
+#pragma once
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "services/table/file_io.h"
+#include "services/table/ntx.h"
+#include "services/table/ntx_page.h"
+
+namespace mq {
+
+struct Ntx::Impl {
+    io::File file;
+    std::filesystem::path path;
+    bool writable = false;
+    bool damaged = false;
+    ntx::Header hdr;
+    ntx::Layout layout;
+    bool headerDirty = false;
+    uint64_t pagesEnd = 0;  // where the next new page goes
+
+    std::unordered_map<uint32_t, std::unique_ptr<ntx::Page>> cache;
+    uint64_t clock = 0;
+    size_t dirtyCount = 0;
+
+    // Cursor: from the root down, (page, item). Above the bottom entry the
+    // item is the child taken (child[i] lies left of item i); the bottom
+    // entry is the item the cursor stands on.
+    std::vector<std::pair<uint32_t, int>> stack;
+    bool onEntry = false;
+    std::string curKey;
+    uint32_t curRec = 0;
+
+    int ks() const { return layout.keySize; }
+
+    // --- pages (ntx_file.cpp) ---
+    ntx::Page& page(uint32_t off);
+    // Reads and checks a page without caching it (the verifier's walk).
+    void loadPage(uint32_t off, ntx::Page& out);
+    void touch(ntx::Page& p);
+    ntx::Page& allocPage();
+    void freePage(ntx::Page& p);
+    void writeDirty();
+    void trim();  // between operations: keeps the cache within its bound
+    [[noreturn]] void damage(const std::string& why);
+    void checkFreeList();
+
+    // --- cursor (ntx_cursor.cpp) ---
+    void push(uint32_t off, int i);
+    // Goes down from the root taking, in every page, the first item for which
+    // before(page, i) is false; ends in a leaf at that position.
+    template <class Before>
+    void descend(Before before);
+    void descendLeft(uint32_t off);
+    void descendRight(uint32_t off);
+    bool settleForward();   // climbs while past a page's last item
+    bool settleBackward();  // climbs while before a page's first item
+    bool standHere();       // copies the entry under the cursor
+    // Down to the leaf slot where (key, recno) belongs; seekEntry then stands
+    // on the first entry not less than it.
+    void descendToEntry(std::string_view key, uint32_t recno);
+    bool seekEntry(std::string_view key, uint32_t recno);
+    std::string fullKey(std::string_view key) const;       // blank-padded or cut to the key size
+    void invalidate();
+
+    // --- upkeep (ntx_update.cpp) ---
+    void requireWritable();
+    void splitUpward();
+    void rebalanceUpward();
+    void changed();
+};
+
+}  // namespace mq
