@@ -1,44 +1,14 @@
 #include "run_tool.h"
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace mq::test {
 
-namespace {
-
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
-
 ToolRun runTool(const std::vector<std::string>& args, const std::filesystem::path& workDir) {
-    std::string command = "cd " + quoted(workDir.string()) + " && " + quoted(MQ_BUILD_DIR "/tools/moviquarium-dbf");
-    for (const auto& a : args) command += " " + quoted(a);
-    auto outFile = workDir / ".tool-out", errFile = workDir / ".tool-err";
-    command += " >" + quoted(outFile.string()) + " 2>" + quoted(errFile.string());
-    int status = std::system(command.c_str());
-    ToolRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = slurp(outFile);
-    run.err = slurp(errFile);
-    std::filesystem::remove(outFile);
-    std::filesystem::remove(errFile);
-    return run;
+    std::vector<std::string> argv = {MQ_BUILD_DIR "/tools/moviquarium-dbf"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runChild(argv, workDir);
 }
 
 std::string readBytes(const std::filesystem::path& file, size_t offset, size_t n) {

@@ -1,0 +1,18 @@
+// Runs another program as a child process (the companion tool, peer
+// readers) and collects what it printed and how it ended.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mq::test {
+
+struct ChildRun {
+    int exitCode = -1;  // -1 when it did not exit normally
+    std::string out, err;
+};
+
+// argv[0] is the program path; runs in workDir.
+ChildRun runChild(const std::vector<std::string>& argv, const std::filesystem::path& workDir);
+
+}  // namespace mq::test
