@@ -1,0 +1,332 @@
+#include "platform/terminal/curses_terminal.h"
+
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/terminal/colour_mapping.h"
+#include "platform/terminal/console_tone.h"
+#include "platform/terminal/cp437_unicode.h"
+#include "platform/terminal/curses_api.h"
+#include "platform/terminal/input_translation.h"
+#include "platform/terminal/screen_diff.h"
+
+namespace mq {
+
+namespace {
+
+// ncurses asks xterm-like terminals for clicks only; pointer motion without a
+// button needs any-motion tracking, switched on after ncurses' own setting.
+constexpr char kAnyMotionOn[] = "\033[?1003h";
+constexpr char kAnyMotionOff[] = "\033[?1003l";
+
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGABRT};
+
+bool localeIsUtf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (strcmp(codeset, "UTF-8") == 0 || strcmp(codeset, "utf8") == 0);
+}
+
+void requireUtf8Locale() {
+    setlocale(LC_ALL, "");
+    if (localeIsUtf8()) return;
+    if (setlocale(LC_CTYPE, "C.UTF-8") && localeIsUtf8()) return;
+    throw std::runtime_error("Moviquarium needs a UTF-8 locale (for example LANG=C.UTF-8)");
+}
+
+bool validString(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
+
+// The key code ncurses gives a Ctrl combination: from the terminal
+// description, else the xterm sequence, which is then taught to ncurses.
+int extendedKey(const char* capability, const char* xtermSequence, int privateCode) {
+    const char* seq = tigetstr(capability);
+    if (!validString(seq)) seq = xtermSequence;
+    int code = key_defined(seq);
+    if (code > 0) return code;
+    if (code == 0 && define_key(seq, privateCode) == OK) return privateCode;
+    return 0;  // clashes with another key's prefix: not available
+}
+
+ExtendedKeys resolveExtendedKeys() {
+    constexpr int kPrivate = 0x7F00;  // far above ncurses' own codes
+    return {extendedKey("kLFT5", "\033[1;5D", kPrivate + 0), extendedKey("kRIT5", "\033[1;5C", kPrivate + 1),
+            extendedKey("kPRV5", "\033[5;5~", kPrivate + 2), extendedKey("kNXT5", "\033[6;5~", kPrivate + 3)};
+}
+
+class CursesTerminal;
+std::atomic<CursesTerminal*> g_active{nullptr};
+
+class CursesTerminal : public Terminal {
+public:
+    CursesTerminal(FILE* out, FILE* in, const char* termType) : out_(out) {
+        requireUtf8Locale();
+        screen_ = newterm(termType, out, in);
+        if (!screen_) throw std::runtime_error("cannot open the terminal (is TERM set?)");
+        set_term(screen_);
+        inCurses_ = true;
+        raw();  // Ctrl+C, Ctrl+Z and Ctrl+S reach the program as keys
+        noecho();
+        nonl();  // Enter reads as 13
+        keypad(stdscr, TRUE);
+        meta(stdscr, TRUE);
+        intrflush(stdscr, FALSE);
+        set_escdelay(25);  // Esc alone answers at once
+        if (has_colors()) start_color();
+        prepareCells();
+        extended_ = resolveExtendedKeys();
+        startMouse();
+        takeExitPaths();
+        fitToTerminal();
+    }
+
+    ~CursesTerminal() override {
+        for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+        leaveCurses();
+        g_active = nullptr;
+        delscreen(screen_);
+    }
+
+    // Puts the terminal back as the shell had it; safe inside a signal handler
+    // as far as ncurses allows, and more than once.
+    void leaveCurses() {
+        if (!inCurses_) return;
+        inCurses_ = false;
+        if (anyMotion_) emit(kAnyMotionOff);
+        endwin();
+    }
+
+    void present(const Cells& cells, int cursorRow, int cursorCol, bool cursorVisible) override {
+        wanted_ = cells;
+        cursorRow_ = cursorRow;
+        cursorCol_ = cursorCol;
+        cursorVisible_ = cursorVisible;
+        if (!inCurses_ || tooSmall_) return;
+        draw(shownValid_ ? changedRuns(shown_, wanted_) : wholeScreen());
+    }
+
+    TermEvent poll(int timeoutMs) override {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+        for (;;) {
+            if (!pending_.empty()) {
+                TermEvent e = pending_.front();
+                pending_.pop_front();
+                return e;
+            }
+            int wait = -1;
+            if (timeoutMs >= 0) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                wait = left > 0 ? static_cast<int>(left) : 0;
+            }
+            wtimeout(stdscr, wait);
+            wint_t ch = 0;
+            int got = wget_wch(stdscr, &ch);
+            if (got == KEY_CODE_YES) {
+                if (auto e = functionKey(static_cast<int>(ch))) return *e;
+            } else if (got == OK) {
+                if (auto k = typedKey(static_cast<char32_t>(ch)); k && !tooSmall_) return {TermEvent::Key, *k};
+            }
+            if (wait == 0) return {};
+        }
+    }
+
+    void tone(double frequency, double ticks) override {
+        const int ms = ticks > 0 ? static_cast<int>(ticks * 1000.0 / 18.2 + 0.5) : 0;
+        if (!consoleTone(fileno(out_), frequency, ms)) beep();
+        // A tone lasts its time, as on the PC speaker, so sequences keep their rhythm.
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+
+    bool mousePresent() override { return mouse_; }
+
+    void suspend() override {
+        if (!inCurses_) return;
+        def_prog_mode();
+        leaveCurses();
+    }
+
+    void resume() override {
+        if (inCurses_) return;
+        reset_prog_mode();
+        inCurses_ = true;
+        followWindowSize();
+        fitToTerminal();
+        if (anyMotion_) emit(kAnyMotionOn);
+        lastX_ = lastY_ = -1;
+    }
+
+private:
+    void prepareCells() {
+        depth_ = colourDepth(has_colors(), COLORS, COLOR_PAIRS);
+        std::array<bool, 256> pairReady{};  // a pair number is at most 128 here
+        for (int a = 0; a < 256; ++a) {
+            TextStyle s = textStyle(static_cast<uint8_t>(a), depth_, COLOR_PAIRS);
+            attrs_[a] = (s.bold ? A_BOLD : A_NORMAL) | (s.blink ? A_BLINK : A_NORMAL) | (s.reverse ? A_REVERSE : A_NORMAL);
+            pairs_[a] = s.pair;
+            if (depth_ != ColourDepth::None && s.pair > 0 && !pairReady[s.pair]) {
+                init_pair(s.pair, s.fg, s.bg);
+                pairReady[s.pair] = true;
+            }
+            glyphs_[a] = static_cast<wchar_t>(cp437CodePoint(static_cast<uint8_t>(a)));
+        }
+    }
+
+    void startMouse() {
+        mouseinterval(0);  // presses at once, no click detection
+        mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
+        mouse_ = has_mouse();
+        const char* kmous = tigetstr("kmous");
+        anyMotion_ = mouse_ && validString(kmous) && strncmp(kmous, "\033[", 2) == 0;
+        wrefresh(stdscr);  // sends ncurses' mouse setting before ours
+        if (anyMotion_) emit(kAnyMotionOn);
+    }
+
+    void takeExitPaths() {
+        g_active = this;
+        static bool registered = false;
+        if (!registered) {
+            std::atexit([] {
+                if (auto* t = g_active.load()) t->leaveCurses();
+            });
+            registered = true;
+        }
+        struct sigaction sa {};
+        sa.sa_handler = [](int sig) {
+            if (auto* t = g_active.load()) t->leaveCurses();
+            signal(sig, SIG_DFL);
+            raise(sig);
+        };
+        sigemptyset(&sa.sa_mask);
+        for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &sa, &previous_[i]);
+    }
+
+    void emit(const char* sequence) {
+        ssize_t ignored = ::write(fileno(out_), sequence, strlen(sequence));
+        (void)ignored;  // nothing to do about a terminal that went away
+    }
+
+    std::optional<TermEvent> functionKey(int code) {
+        if (code == KEY_RESIZE) {
+            fitToTerminal();
+            return std::nullopt;
+        }
+        if (code == KEY_MOUSE) return mouseReport();
+        if (tooSmall_) return std::nullopt;  // keys typed blind are dropped
+        if (auto k = programKey(code, extended_)) return TermEvent{TermEvent::Key, *k};
+        return std::nullopt;
+    }
+
+    std::optional<TermEvent> mouseReport() {
+        MEVENT ev{};
+        if (getmouse(&ev) != OK) return std::nullopt;
+        const int dx = lastX_ < 0 ? 0 : ev.x - lastX_, dy = lastY_ < 0 ? 0 : ev.y - lastY_;
+        lastX_ = ev.x;
+        lastY_ = ev.y;
+        if (tooSmall_) return std::nullopt;
+        if (ev.bstate & BUTTON1_PRESSED) return TermEvent{TermEvent::MouseLeft};
+        if (ev.bstate & BUTTON3_PRESSED) return TermEvent{TermEvent::MouseRight};
+        if (ev.bstate & BUTTON2_PRESSED) return TermEvent{TermEvent::MouseMiddle};
+        if (!(ev.bstate & REPORT_MOUSE_POSITION) || (dx == 0 && dy == 0)) return std::nullopt;
+        TermEvent move{TermEvent::MouseMove, 0, dx, dy};
+        for (int i = 1; i < motionEvents(dx, dy); ++i) pending_.push_back(move);
+        return move;
+    }
+
+    // A size change while the terminal was handed away reaches ncurses only
+    // through SIGWINCH, which it may have missed.
+    void followWindowSize() {
+        winsize ws{};
+        if (ioctl(fileno(out_), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+            (ws.ws_row != LINES || ws.ws_col != COLS))
+            resize_term(ws.ws_row, ws.ws_col);
+    }
+
+    // The whole screen again: after a resize, a shell, or a too small terminal.
+    void fitToTerminal() {
+        int rows = 0, cols = 0;
+        getmaxyx(stdscr, rows, cols);
+        tooSmall_ = rows < kRows || cols < kCols;
+        werase(stdscr);
+        clearok(curscr, TRUE);
+        if (tooSmall_) {
+            showEnlargeMessage(rows, cols);
+            return;
+        }
+        draw(wholeScreen());
+    }
+
+    void showEnlargeMessage(int rows, int cols) {
+        std::string text = "Moviquarium needs a terminal of at least 80 x 25; this one is " + std::to_string(cols) +
+                           " x " + std::to_string(rows) + ". Please enlarge it.";
+        wattr_set(stdscr, A_NORMAL, 0, nullptr);
+        mvwaddstr(stdscr, 0, 0, text.c_str());
+        curs_set(0);
+        wrefresh(stdscr);
+        shownValid_ = false;
+        cursorShown_ = -1;
+    }
+
+    void draw(const std::vector<CellRun>& runs) {
+        for (const CellRun& run : runs)
+            for (int c = run.col; c < run.col + run.length; ++c) putCell(run.row, c, wanted_[run.row * kCols + c]);
+        shown_ = wanted_;
+        shownValid_ = true;
+        int visible = cursorVisible_ ? 1 : 0;
+        if (visible != cursorShown_) {
+            curs_set(visible);
+            cursorShown_ = visible;
+        }
+        wmove(stdscr, clampTo(cursorRow_, kRows), clampTo(cursorCol_, kCols));
+        wrefresh(stdscr);
+    }
+
+    static int clampTo(int v, int n) { return v < 0 ? 0 : v >= n ? n - 1 : v; }
+
+    void putCell(int row, int col, Cell cell) {
+        const wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
+        cchar_t cc;
+        setcchar(&cc, text, attrs_[cell.attr], pairs_[cell.attr], nullptr);
+        mvwadd_wch(stdscr, row, col, &cc);  // the last cell of the screen answers ERR but is drawn
+    }
+
+    FILE* out_;
+    SCREEN* screen_ = nullptr;
+    volatile sig_atomic_t inCurses_ = false;
+    std::array<struct sigaction, std::size(kSignals)> previous_{};
+
+    ColourDepth depth_ = ColourDepth::None;
+    std::array<attr_t, 256> attrs_{};
+    std::array<short, 256> pairs_{};
+    std::array<wchar_t, 256> glyphs_{};
+
+    Cells wanted_{}, shown_{};
+    bool shownValid_ = false, tooSmall_ = false;
+    int cursorRow_ = 0, cursorCol_ = 0, cursorShown_ = -1;
+    bool cursorVisible_ = true;
+
+    ExtendedKeys extended_;
+    bool mouse_ = false, anyMotion_ = false;
+    int lastX_ = -1, lastY_ = -1;
+    std::deque<TermEvent> pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<Terminal> makeCursesTerminal(FILE* out, FILE* in, const char* termType) {
+    return std::make_unique<CursesTerminal>(out, in, termType);
+}
+
+}  // namespace mq

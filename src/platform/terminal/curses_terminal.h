@@ -1,0 +1,18 @@
+// The real terminal: the 80 x 25 CP437 screen drawn with ncursesw in the
+// top-left corner of a UTF-8 terminal, keys and mouse reports read from it.
+#pragma once
+#include <cstdio>
+#include <memory>
+
+#include "services/screen/terminal.h"
+
+namespace mq {
+
+// Takes over the terminal (raw keys, no echo, mouse reporting) until the
+// returned object is destroyed; the terminal is also put back at exit and on
+// SIGTERM, SIGHUP, SIGINT and SIGABRT. Needs a UTF-8 locale (falls back to
+// C.UTF-8). termType: a terminfo name, default $TERM. Throws
+// std::runtime_error when the terminal cannot be used. One at a time.
+std::unique_ptr<Terminal> makeCursesTerminal(FILE* out = stdout, FILE* in = stdin, const char* termType = nullptr);
+
+}  // namespace mq
