@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "services/base/failure.h"
@@ -39,6 +40,9 @@ enum class OpenMode { Shared, Exclusive };
 // Settings that hold for every work area (the xBase SET switches).
 struct TableSettings {
     bool skipErased = false;  // SET DELETED ON: movement passes over deleted records
+    // Set when the last open, append or lock failed because another program
+    // holds the file or record (NETERR); the workspace's in-use flag.
+    bool inUse = false;
 };
 
 class WorkArea {
@@ -79,6 +83,11 @@ public:
     // Field values of the current record. On the phantom record character
     // fields read as blanks of their width and numbers as 0.
     std::string str(std::string_view field) const;  // stored bytes, blank-padded; memo: its text
+    // The stored bytes without a copy, valid until the record pointer moves or
+    // the record changes (memo: the block number as stored). Empty for an
+    // unknown field or an area without a table.
+    std::string_view strView(std::string_view field) const;
+    std::string_view strView(int fieldIndex) const;
     double num(std::string_view field) const;       // numeric field; blank reads 0
     bool logical(std::string_view field) const;
 
@@ -110,6 +119,14 @@ public:
     bool replace(std::string_view field, std::string_view text);
     bool replace(std::string_view field, double number);
     bool replace(std::string_view field, bool logical);
+    // Literals and whole numbers pick the text and number forms, not bool.
+    bool replace(std::string_view field, const char* text) { return replace(field, std::string_view(text)); }
+    bool replace(std::string_view field, const std::string& text) { return replace(field, std::string_view(text)); }
+    template <class T>
+        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+    bool replace(std::string_view field, T number) {
+        return replace(field, static_cast<double>(number));
+    }
     void markDeleted();
     void recall();
     bool pack();     // drops deleted records, rebuilds the open indexes
@@ -167,6 +184,11 @@ bool createTable(std::string_view path, const std::vector<FieldDef>& fields);
 bool createFieldListTable(std::string_view path, const std::vector<FieldDef>& fields);
 // A new empty table whose structure is the records of a field-list table.
 bool createFromFieldList(std::string_view path, std::string_view fieldListPath);
+
+// Opens a table file with its memo file and reads every record and memo text,
+// never writing. False with the fault in why when anything is damaged (the
+// check behind "open error" for a damaged table; used by the fuzz targets).
+bool verifyTableFile(std::string_view path, std::string* why = nullptr);
 
 // --- files ---------------------------------------------------------------
 bool fileExists(std::string_view path);

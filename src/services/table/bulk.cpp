@@ -1,0 +1,288 @@
+// Bulk work between tables: copying, sorting and appending, and creating
+// tables from field lists.
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "services/table/field_codec.h"
+#include "services/table/locks.h"
+#include "services/table/table_writer.h"
+#include "services/table/work_area_impl.h"
+
+namespace mq {
+namespace fs = std::filesystem;
+
+namespace {
+struct Target {
+    fs::path table, memo;
+};
+
+Target targetOf(std::string_view path, const char* model) {
+    const std::string name = withExtension(path, ".DBF");
+    return {hostOrFail(name, model), hostOrFail(memoName(name), model)};
+}
+
+// Remembers the record pointer of an area and goes back to it.
+struct KeepPosition {
+    WorkArea::Impl& a;
+    uint32_t recno;
+    explicit KeepPosition(WorkArea::Impl& area) : a(area), recno(area.eof ? 0 : area.recno) {}
+    ~KeepPosition() {
+        try {
+            a.eof = a.bof = false;
+            a.cursorSynced = false;
+            if (recno) a.stand(recno); else a.phantom();
+        } catch (...) {
+        }
+    }
+};
+}  // namespace
+
+bool WorkArea::copyTo(std::string_view path) {
+    Impl& a = *impl_;
+    return guarded("COPY", path, [&] {
+        a.requireTable("COPY");
+        a.commit();
+        const Target t = targetOf(path, "COPY");
+        KeepPosition keep(a);
+        TableWriter out(t.table, t.memo, a.dbf.fields());
+        for (a.top(); !a.eof; a.skip(1)) out.add(a.cur, &a.dbt);
+        out.finish();
+        out.commit();
+    });
+}
+
+bool WorkArea::sortTo(std::string_view path, const std::vector<std::string>& fields) {
+    Impl& a = *impl_;
+    return guarded("SORT", path, [&] {
+        a.requireTable("SORT");
+        a.commit();
+        std::vector<int> keys;
+        size_t keyLen = 0;
+        for (const auto& name : fields) {
+            const int i = a.fieldOrFail(name, "SORT");
+            keys.push_back(i);
+            keyLen += static_cast<size_t>(a.dbf.fields()[static_cast<size_t>(i)].len);
+        }
+        const Target t = targetOf(path, "SORT");
+        KeepPosition keep(a);
+        // Only the sort keys and record numbers are held in memory.
+        const size_t entry = keyLen + sizeof(uint32_t);
+        std::vector<char> table;
+        for (a.top(); !a.eof; a.skip(1)) {
+            const size_t at = table.size();
+            table.resize(at + entry);
+            char* p = table.data() + at;
+            for (int i : keys) {
+                const auto& f = a.dbf.fields()[static_cast<size_t>(i)];
+                const std::string k = f.type == 'N' ? ntxKey(f, a.bytes(i)) : std::string(a.bytes(i));
+                std::memcpy(p, k.data(), std::min(k.size(), static_cast<size_t>(f.len)));
+                p += f.len;
+            }
+            std::memcpy(p, &a.recno, sizeof(uint32_t));
+        }
+        std::vector<uint32_t> order(table.size() / entry);
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+            return std::memcmp(&table[x * entry], &table[y * entry], keyLen) < 0;
+        });
+        TableWriter out(t.table, t.memo, a.dbf.fields());
+        for (uint32_t i : order) {
+            uint32_t r;
+            std::memcpy(&r, &table[i * entry + keyLen], sizeof r);
+            out.add(a.dbf.record(r), &a.dbt);
+        }
+        out.finish();
+        out.commit();
+    });
+}
+
+namespace {
+// A field of one table carried into a field of another by name.
+void carryField(const FieldDef& to, char* dst, const FieldDef& from, std::string_view src, const Dbt* srcMemo,
+                Dbt* dstMemo) {
+    if (to.type == 'M') {
+        std::string text;
+        if (from.type == 'M') {
+            const long block = memoBlock(src);
+            if (block > 0 && srcMemo) srcMemo->read(static_cast<uint32_t>(block), text);
+        } else {
+            text = std::string(src);
+        }
+        std::memset(dst, ' ', 10);
+        if (!text.empty() && dstMemo) {
+            const std::string n = std::to_string(dstMemo->write(text));
+            std::memcpy(dst + 10 - n.size(), n.data(), n.size());
+        }
+        return;
+    }
+    if (to.type == 'N') {
+        auto n = codec::formatNumber(codec::parseNumber(src), to.len, to.dec);
+        if (!n) throw FailureError({"field numeric overflow", "APPEND", {}, to.name});
+        std::memcpy(dst, n->data(), static_cast<size_t>(to.len));
+        return;
+    }
+    if (to.type != 'C' && from.type != to.type) return;  // D and L take only their own kind
+    if (from.type == 'N') {
+        while (!src.empty() && src.front() == ' ') src.remove_prefix(1);
+    }
+    codec::putText(dst, to.len, from.type == 'M' ? std::string_view() : src);
+}
+}  // namespace
+
+bool WorkArea::appendFrom(std::string_view path) {
+    Impl& a = *impl_;
+    return guarded("APPEND", path, [&] {
+        a.requireTable("APPEND");
+        a.commit();
+        const std::string name = withExtension(path, ".DBF");
+        Dbf src;
+        Dbt srcMemo;
+        std::string why;
+        if (!src.open(hostOrFail(name, "APPEND"), false, &why))
+            throw FailureError({"open error", "APPEND", std::string(path), why});
+        if (!locks::take(src.file().fd(), locks::Read, locks::kOpenByte)) {
+            a.settings.inUse = true;
+            throw FailureError({"open error", "APPEND", std::string(path), "in use by another program"});
+        }
+        if (src.hasMemo()) {
+            const auto memo = hostPath(memoName(name));
+            if (!memo || !srcMemo.open(*memo, false, &why))
+                throw FailureError({"open error", "APPEND", memoName(name), why});
+        }
+        std::vector<std::pair<int, int>> pairs;  // (target field, source field)
+        for (size_t i = 0; i < a.dbf.fields().size(); ++i)
+            if (int j = src.fieldIndex(a.dbf.fields()[i].name); j >= 0) pairs.emplace_back(static_cast<int>(i), j);
+        std::string rec;
+        for (uint32_t n = 1; n <= src.count(); ++n) {
+            const char* from = src.record(n);
+            rec = a.blank;
+            rec[0] = from[0] == '*' ? '*' : ' ';
+            for (auto [i, j] : pairs) {
+                const auto& fs = src.fields()[static_cast<size_t>(j)];
+                carryField(a.dbf.fields()[static_cast<size_t>(i)], rec.data() + a.dbf.offset(i), fs,
+                           std::string_view(from + src.offset(j), static_cast<size_t>(fs.len)),
+                           srcMemo.isOpen() ? &srcMemo : nullptr, a.dbt.isOpen() ? &a.dbt : nullptr);
+            }
+            const uint32_t at = a.dbf.count() + 1;
+            a.dbf.write(at, rec.data());
+            a.insertKeys(at, rec.data());
+        }
+        a.eof = a.bof = false;
+        a.bottom();
+    });
+}
+
+// --- creating tables ----------------------------------------------------
+
+namespace {
+bool createWith(std::string_view path, std::vector<FieldDef> fields, const std::vector<std::string>& records) {
+    return guarded("CREATE", path, [&] {
+        for (auto& f : fields) {
+            f.name = codec::upper(f.name);
+            f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(f.type)));
+            if (f.type == 'M') f.len = 10;
+            if (f.type == 'D') f.len = 8;
+            if (f.type == 'L') f.len = 1;
+        }
+        std::string why;
+        if (!Dbf::checkFields(fields, &why)) throw FailureError({"open error", "CREATE", std::string(path), why});
+        const Target t = targetOf(path, "CREATE");
+        TableWriter out(t.table, t.memo, fields);
+        for (const auto& rec : records) out.add(rec.data(), nullptr);
+        out.finish();
+        out.commit();
+    });
+}
+
+const std::vector<FieldDef>& fieldListLayout() {
+    static const std::vector<FieldDef> layout{
+        {"FIELD_NAME", 'C', 10, 0}, {"FIELD_TYPE", 'C', 1, 0}, {"FIELD_LEN", 'N', 3, 0}, {"FIELD_DEC", 'N', 3, 0}};
+    return layout;
+}
+}  // namespace
+
+bool createTable(std::string_view path, const std::vector<FieldDef>& fields) { return createWith(path, fields, {}); }
+
+bool createFieldListTable(std::string_view path, const std::vector<FieldDef>& fields) {
+    std::vector<std::string> records;
+    for (const auto& f : fields) {
+        std::string rec(18, ' ');
+        codec::putText(&rec[1], 10, codec::upper(f.name));
+        rec[11] = f.type;
+        const auto len = codec::formatNumber(f.len, 3, 0), dec = codec::formatNumber(f.dec, 3, 0);
+        if (!len || !dec) {
+            Failure failure{"field numeric overflow", "CREATE", std::string(path), f.name};
+            dispatchFailure(failure);
+            return false;
+        }
+        std::memcpy(&rec[12], len->data(), 3);
+        std::memcpy(&rec[15], dec->data(), 3);
+        records.push_back(rec);
+    }
+    return createWith(path, fieldListLayout(), records);
+}
+
+bool createFromFieldList(std::string_view path, std::string_view fieldListPath) {
+    std::vector<FieldDef> fields;
+    const bool read = guarded("CREATE", fieldListPath, [&] {
+        fields.clear();
+        Dbf list;
+        std::string why;
+        if (!list.open(hostOrFail(withExtension(fieldListPath, ".DBF"), "CREATE"), false, &why))
+            throw FailureError({"open error", "CREATE", std::string(fieldListPath), why});
+        const int name = list.fieldIndex("FIELD_NAME"), type = list.fieldIndex("FIELD_TYPE"),
+                  len = list.fieldIndex("FIELD_LEN"), dec = list.fieldIndex("FIELD_DEC");
+        if (name < 0 || type < 0 || len < 0 || dec < 0)
+            throw FailureError({"open error", "CREATE", std::string(fieldListPath), "not a field list"});
+        auto at = [&](const char* rec, int i) {
+            return std::string_view(rec + list.offset(i), static_cast<size_t>(list.fields()[static_cast<size_t>(i)].len));
+        };
+        for (uint32_t n = 1; n <= list.count(); ++n) {
+            const char* rec = list.record(n);
+            if (rec[0] == '*') continue;
+            FieldDef f;
+            f.name = std::string(at(rec, name));
+            while (!f.name.empty() && f.name.back() == ' ') f.name.pop_back();
+            f.type = at(rec, type).empty() ? 'C' : at(rec, type)[0];
+            f.len = static_cast<int>(codec::parseNumber(at(rec, len)));
+            f.dec = static_cast<int>(codec::parseNumber(at(rec, dec)));
+            fields.push_back(f);
+        }
+    });
+    return read && createWith(path, fields, {});
+}
+
+bool verifyTableFile(std::string_view path, std::string* why) {
+    std::string reason;
+    auto bad = [&](std::string what) {
+        if (why) *why = std::move(what);
+        return false;
+    };
+    auto host = hostPath(path);
+    if (!host) return bad("drive not ready");
+    Dbf dbf;
+    if (!dbf.open(*host, false, &reason)) return bad(reason);
+    Dbt dbt;
+    if (dbf.hasMemo()) {
+        auto memo = hostPath(memoName(path));
+        if (!memo || !dbt.open(*memo, false, &reason)) return bad("memo file: " + reason);
+    }
+    std::string text;
+    try {
+        for (uint32_t n = 1; n <= dbf.count(); ++n) {
+            const char* rec = dbf.record(n);
+            for (size_t i = 0; i < dbf.fields().size(); ++i) {
+                if (dbf.fields()[i].type != 'M') continue;
+                const long block = memoBlock(std::string_view(rec + dbf.offset(static_cast<int>(i)), 10));
+                if (block < 0 || (block > 0 && !dbt.read(static_cast<uint32_t>(block), text)))
+                    return bad("record " + std::to_string(n) + ": memo block past the end");
+            }
+        }
+    } catch (const FailureError& e) {
+        return bad(e.failure.detail);
+    }
+    return true;
+}
+
+}  // namespace mq

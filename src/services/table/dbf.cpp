@@ -1,0 +1,267 @@
+#include "services/table/dbf.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "services/table/field_codec.h"
+
+namespace mq {
+namespace {
+constexpr size_t kCacheBytes = 64 * 1024;
+constexpr char kEnd = 0x1A;
+
+uint16_t u16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t u32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+void put16(char* p, unsigned v) {
+    p[0] = static_cast<char>(v & 0xFF);
+    p[1] = static_cast<char>(v >> 8 & 0xFF);
+}
+void put32(char* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i) & 0xFF);
+}
+
+void putToday(char* p) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    p[0] = static_cast<char>(tm.tm_year);  // years since 1900
+    p[1] = static_cast<char>(tm.tm_mon + 1);
+    p[2] = static_cast<char>(tm.tm_mday);
+}
+
+bool validField(const FieldDef& f, std::string* why) {
+    auto bad = [&](const char* what) {
+        if (why) *why = "field " + f.name + ": " + what;
+        return false;
+    };
+    if (f.name.empty() || f.name.size() > 10) return bad("name must have 1 to 10 characters");
+    switch (f.type) {
+        case 'C': return f.len >= 1 && f.len <= 254 && f.dec == 0 ? true : bad("bad width");
+        case 'N': return f.len >= 1 && f.len <= 20 && f.dec >= 0 && (f.dec == 0 || f.dec <= f.len - 2) ? true
+                                                                                                     : bad("bad width");
+        case 'D': return f.len == 8 ? true : bad("bad width");
+        case 'L': return f.len == 1 ? true : bad("bad width");
+        case 'M': return f.len == 10 ? true : bad("bad width");
+        default: return bad("unknown type");
+    }
+}
+}  // namespace
+
+std::string dbfHeader(const std::vector<FieldDef>& fields, uint32_t count) {
+    int recordSize = 1;
+    bool memo = false;
+    for (const auto& f : fields) {
+        recordSize += f.len;
+        memo = memo || f.type == 'M';
+    }
+    const size_t headerSize = 32 + 32 * fields.size() + 1;
+    std::string h(headerSize, '\0');
+    h[0] = static_cast<char>(memo ? 0x83 : 0x03);
+    putToday(&h[1]);
+    put32(&h[4], count);
+    put16(&h[8], static_cast<unsigned>(headerSize));
+    put16(&h[10], static_cast<unsigned>(recordSize));
+    for (size_t i = 0; i < fields.size(); ++i) {
+        char* d = &h[32 + 32 * i];
+        const std::string name = codec::upper(fields[i].name);
+        std::memcpy(d, name.data(), std::min<size_t>(name.size(), 10));
+        d[11] = fields[i].type;
+        d[16] = static_cast<char>(fields[i].len);
+        d[17] = static_cast<char>(fields[i].dec);
+    }
+    h[headerSize - 1] = 0x0D;
+    return h;
+}
+
+bool Dbf::checkFields(const std::vector<FieldDef>& fields, std::string* why) {
+    if (fields.empty() || fields.size() > 1024) {
+        if (why) *why = "a table needs 1 to 1024 fields";
+        return false;
+    }
+    int size = 1;
+    for (const auto& f : fields) {
+        if (!validField(f, why)) return false;
+        size += f.len;
+    }
+    if (size > 65535) {
+        if (why) *why = "record too long";
+        return false;
+    }
+    return true;
+}
+
+void Dbf::create(const std::filesystem::path& path, const std::vector<FieldDef>& fields) {
+    io::File f;
+    if (!f.open(path, io::File::Create)) throw std::system_error(errno, std::generic_category(), path.string());
+    std::string h = dbfHeader(fields, 0);
+    h.push_back(kEnd);
+    f.writeAt(h.data(), h.size(), 0);
+}
+
+bool Dbf::open(const std::filesystem::path& path, bool writable, std::string* why) {
+    close();
+    writable_ = writable;
+    if (!file_.open(path, writable ? io::File::ReadWrite : io::File::Read)) {
+        if (why) *why = std::strerror(errno);
+        return false;
+    }
+    if (!readHeader(why)) {
+        file_.close();
+        return false;
+    }
+    return true;
+}
+
+bool Dbf::readHeader(std::string* why) {
+    auto bad = [&](const char* what) {
+        if (why) *why = what;
+        return false;
+    };
+    const uint64_t size = file_.size();
+    unsigned char h[32];
+    if (size < 33 || file_.readAt(h, 32, 0) != 32) return bad("file too short for a table header");
+    if ((h[0] & 0x07) != 0x03) return bad("not a dBASE III table");
+    const uint32_t count = u32(h + 4);
+    headerSize_ = u16(h + 8);
+    recordSize_ = u16(h + 10);
+    if (headerSize_ < 65 || static_cast<uint64_t>(headerSize_) > size) return bad("header length out of range");
+    if (recordSize_ < 2) return bad("record length out of range");
+    std::vector<unsigned char> desc(static_cast<size_t>(headerSize_) - 32);
+    if (file_.readAt(desc.data(), desc.size(), 32) != desc.size()) return bad("header cut short");
+    fields_.clear();
+    offsets_.clear();
+    int offset = 1;
+    size_t at = 0;
+    for (; at + 32 <= desc.size() && desc[at] != 0x0D; at += 32) {
+        const unsigned char* d = &desc[at];
+        FieldDef f;
+        size_t nameLen = 0;
+        while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
+        f.name = codec::upper(std::string(reinterpret_cast<const char*>(d), std::min<size_t>(nameLen, 10)));
+        while (!f.name.empty() && f.name.back() == ' ') f.name.pop_back();
+        f.type = static_cast<char>(std::toupper(d[11]));
+        f.len = d[16];
+        f.dec = d[17];
+        if (f.type == 'C' && f.dec != 0) {  // wide character fields keep the high byte in the decimals
+            f.len += 256 * f.dec;
+            f.dec = 0;
+        }
+        if (!validField(f, why) && !(f.type == 'C' && f.len <= 65534)) return false;
+        fields_.push_back(f);
+        offsets_.push_back(offset);
+        offset += f.len;
+    }
+    if (fields_.empty()) return bad("no field descriptors");
+    if (at >= desc.size() || desc[at] != 0x0D) {
+        // Some writers leave out the terminator when the header ends exactly there.
+        if (at != desc.size()) return bad("field descriptors not terminated");
+    }
+    if (offset != recordSize_) return bad("record length does not match the fields");
+    const uint64_t fit = (size - static_cast<uint64_t>(headerSize_)) / static_cast<uint64_t>(recordSize_);
+    count_ = static_cast<uint32_t>(std::min<uint64_t>(count, fit));
+    cacheCount_ = 0;
+    lastRead_ = 0;
+    changed_ = false;
+    cache_.assign(std::max(kCacheBytes / static_cast<size_t>(recordSize_), size_t{1}) *
+                      static_cast<size_t>(recordSize_),
+                  ' ');
+    return true;
+}
+
+int Dbf::fieldIndex(std::string_view name) const {
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (codec::sameName(fields_[i].name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+bool Dbf::hasMemo() const {
+    for (const auto& f : fields_)
+        if (f.type == 'M') return true;
+    return false;
+}
+
+void Dbf::close() {
+    if (file_.isOpen()) {
+        try {
+            flush();
+        } catch (...) {
+            file_.close();
+            throw;
+        }
+    }
+    file_.close();
+    fields_.clear();
+    offsets_.clear();
+    count_ = 0;
+    cacheCount_ = 0;
+}
+
+void Dbf::flush() {
+    if (!changed_ || !writable_) return;
+    char h[8];
+    h[0] = static_cast<char>(fields_.empty() ? 0x03 : (hasMemo() ? 0x83 : 0x03));
+    putToday(&h[1]);
+    put32(&h[4], count_);
+    file_.writeAt(h, sizeof h, 0);
+    const uint64_t end = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(count_) * recordSize_;
+    file_.writeAt(&kEnd, 1, end);
+    changed_ = false;
+}
+
+const char* Dbf::record(uint32_t n) {
+    const size_t rs = static_cast<size_t>(recordSize_);
+    if (n >= cacheFirst_ && n < cacheFirst_ + cacheCount_) {
+        lastRead_ = n;
+        return cache_.data() + (n - cacheFirst_) * rs;
+    }
+    // Sequential reading fills the whole buffer; a jump reads one record.
+    const uint32_t perBlock = static_cast<uint32_t>(cache_.size() / rs);
+    const uint32_t want = (n == lastRead_ + 1) ? std::min(perBlock, count_ - n + 1) : 1;
+    const uint64_t off = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(n - 1) * rs;
+    const size_t got = file_.readAt(cache_.data(), want * rs, off) / rs;
+    if (got == 0) {
+        cacheCount_ = 0;
+        throw FailureError({"open error", "READ", path().string(), "record past the end of the file"});
+    }
+    cacheFirst_ = n;
+    cacheCount_ = static_cast<uint32_t>(got);
+    lastRead_ = n;
+    return cache_.data();
+}
+
+void Dbf::write(uint32_t n, const char* rec) {
+    const size_t rs = static_cast<size_t>(recordSize_);
+    const uint64_t off = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(n - 1) * rs;
+    if (n > count_) {
+        // The end marker goes with an appended record, so the file is whole after each write.
+        std::string buf(rec, rs);
+        buf.push_back(kEnd);
+        file_.writeAt(buf.data(), buf.size(), off);
+        count_ = n;
+    } else {
+        file_.writeAt(rec, rs, off);
+    }
+    changed_ = true;
+    if (n >= cacheFirst_ && n < cacheFirst_ + cacheCount_) std::memcpy(cache_.data() + (n - cacheFirst_) * rs, rec, rs);
+}
+
+void Dbf::refreshCount() {
+    unsigned char h[8];
+    if (file_.readAt(h, 8, 0) != 8) return;
+    const uint64_t size = file_.size();
+    const uint64_t fit = size > static_cast<uint64_t>(headerSize_)
+                             ? (size - static_cast<uint64_t>(headerSize_)) / static_cast<uint64_t>(recordSize_)
+                             : 0;
+    const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(u32(h + 4), fit));
+    if (count != count_) {
+        count_ = count;
+        cacheCount_ = 0;
+    }
+}
+
+std::string Dbf::blankRecord() const { return std::string(static_cast<size_t>(recordSize_), ' '); }
+
+}  // namespace mq

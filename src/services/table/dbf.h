@@ -1,0 +1,66 @@
+// One dBASE III table file: header, field descriptors and fixed-length records.
+// Reads are buffered in blocks of records; the header (count, last-update
+// date) and the end marker are written back when the table is flushed.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "services/table.h"
+#include "services/table/file_io.h"
+
+namespace mq {
+
+class Dbf {
+public:
+    // Opens and checks the header. False with a reason when the file cannot
+    // be opened (errno set) or is damaged; a damaged file is never written.
+    bool open(const std::filesystem::path& path, bool writable, std::string* why);
+    // Writes an empty table (version 0x83 when a field is a memo).
+    static void create(const std::filesystem::path& path, const std::vector<FieldDef>& fields);
+    // A descriptor list that makes a valid table; false with a reason.
+    static bool checkFields(const std::vector<FieldDef>& fields, std::string* why);
+    void close();  // flushes
+    void flush();  // header and end marker, when anything changed
+    bool isOpen() const { return file_.isOpen(); }
+
+    const std::vector<FieldDef>& fields() const { return fields_; }
+    int offset(int field) const { return offsets_[static_cast<size_t>(field)]; }
+    int fieldIndex(std::string_view name) const;
+    uint32_t count() const { return count_; }
+    int recordSize() const { return recordSize_; }
+    int headerSize() const { return headerSize_; }
+    bool hasMemo() const;
+    io::File& file() { return file_; }
+    const std::filesystem::path& path() const { return file_.path(); }
+
+    // Record n (1..count), valid until the next call. Throws FailureError
+    // "open error" when the file has shrunk under us.
+    const char* record(uint32_t n);
+    // Writes record n; n == count()+1 appends it.
+    void write(uint32_t n, const char* rec);
+    // Takes the record count from the header again (another program may
+    // have appended).
+    void refreshCount();
+    std::string blankRecord() const;
+
+private:
+    bool readHeader(std::string* why);
+
+    io::File file_;
+    bool writable_ = false;
+    bool changed_ = false;
+    std::vector<FieldDef> fields_;
+    std::vector<int> offsets_;
+    uint32_t count_ = 0;
+    int recordSize_ = 0;
+    int headerSize_ = 0;
+    std::vector<char> cache_;
+    uint32_t cacheFirst_ = 0, cacheCount_ = 0, lastRead_ = 0;
+};
+
+// The header bytes of a new table with these fields and count records.
+std::string dbfHeader(const std::vector<FieldDef>& fields, uint32_t count);
+
+}  // namespace mq

@@ -1,0 +1,87 @@
+// File operations on program paths, and plain files read in blocks.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "services/table.h"
+
+namespace mq {
+namespace fs = std::filesystem;
+
+bool fileExists(std::string_view path) {
+    auto host = hostPath(path);
+    std::error_code ec;
+    return host && fs::is_regular_file(*host, ec);
+}
+
+bool eraseFile(std::string_view path) {
+    auto host = hostPath(path);
+    return host && ::unlink(host->c_str()) == 0;
+}
+
+bool renameFile(std::string_view from, std::string_view to) {
+    auto a = hostPath(from);
+    auto b = hostPath(to);
+    std::error_code ec;
+    // As on DOS, a rename never replaces an existing file.
+    if (!a || !b || fs::exists(*b, ec)) return false;
+    return ::rename(a->c_str(), b->c_str()) == 0;
+}
+
+long long freeSpace(std::string_view path) {
+    auto host = hostPath(path);
+    if (!host) return -1;
+    std::error_code ec;
+    fs::path probe = *host;
+    if (!fs::exists(probe, ec)) probe = probe.has_parent_path() ? probe.parent_path() : fs::path(".");
+    struct statvfs st {};
+    if (::statvfs(probe.c_str(), &st) != 0) return -1;
+    return static_cast<long long>(st.f_bavail) * static_cast<long long>(st.f_frsize);
+}
+
+PlainFile::~PlainFile() { close(); }
+
+bool PlainFile::open(std::string_view path) {
+    close();
+    auto host = hostPath(path);
+    if (!host) {
+        error_ = ENOENT;
+        return false;
+    }
+    fd_ = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+    error_ = fd_ < 0 ? errno : 0;
+    return fd_ >= 0;
+}
+
+long long PlainFile::length() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+std::string PlainFile::read(size_t maxBytes) {
+    std::string out;
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return out;
+    }
+    out.resize(maxBytes);
+    ssize_t got;
+    do got = ::read(fd_, out.data(), maxBytes);
+    while (got < 0 && errno == EINTR);
+    error_ = got < 0 ? errno : 0;
+    out.resize(got < 0 ? 0 : static_cast<size_t>(got));
+    return out;
+}
+
+void PlainFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+int PlainFile::lastError() const { return error_; }
+
+}  // namespace mq

@@ -1,0 +1,34 @@
+#include "services/table/locks.h"
+
+#include <fcntl.h>
+
+namespace mq::locks {
+namespace {
+struct flock range(short type, uint64_t start, uint64_t length) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(start);
+    fl.l_len = static_cast<off_t>(length);
+    fl.l_pid = 0;
+    return fl;
+}
+}  // namespace
+
+bool take(int fd, Kind kind, uint64_t start, uint64_t length) {
+    auto fl = range(kind == Read ? F_RDLCK : F_WRLCK, start, length);
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+void release(int fd, uint64_t start, uint64_t length) {
+    auto fl = range(F_UNLCK, start, length);
+    ::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+bool heldElsewhere(int fd, Kind kind, uint64_t start, uint64_t length) {
+    auto fl = range(kind == Read ? F_RDLCK : F_WRLCK, start, length);
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
+    return fl.l_type != F_UNLCK;
+}
+
+}  // namespace mq::locks

@@ -1,0 +1,26 @@
+// Advisory byte-range locks on a table file, in the layout xBase programs on
+// one directory share: a record lock is the byte at 1,000,000,000 + record
+// number, a file lock the range from 1,000,000,001 of length 1,000,000,000,
+// the header (append) lock the byte at 1,000,000,000. How a table is opened
+// is the byte at 999,999,999: read-locked by every shared user, write-locked
+// by an exclusive one. Open-file-description locks, so closing another
+// descriptor of the same file does not drop them.
+#pragma once
+#include <cstdint>
+
+namespace mq::locks {
+
+enum Kind { Read, Write };
+constexpr uint64_t kOpenByte = 999'999'999;
+constexpr uint64_t kHeaderByte = 1'000'000'000;
+constexpr uint64_t kFileStart = 1'000'000'001;
+constexpr uint64_t kFileLength = 1'000'000'000;
+inline uint64_t recordByte(uint32_t recno) { return kHeaderByte + recno; }
+
+// Non-blocking; false when another holder is in the way.
+bool take(int fd, Kind kind, uint64_t start, uint64_t length = 1);
+void release(int fd, uint64_t start, uint64_t length = 1);
+// True when some other open file description holds a conflicting lock.
+bool heldElsewhere(int fd, Kind kind, uint64_t start, uint64_t length = 1);
+
+}  // namespace mq::locks

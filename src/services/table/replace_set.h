@@ -1,0 +1,24 @@
+// Crash-safe replacement of several files at once (a packed table and its
+// rebuilt indexes). The finished new files are listed in a journal beside the
+// first target; once the journal is in place the replacement counts as done,
+// and a run that stopped half-way is completed by finishReplaceSet() when the
+// table is next opened. Without a journal the old files stand untouched.
+#pragma once
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+namespace mq {
+
+using FileMove = std::pair<std::filesystem::path, std::filesystem::path>;  // new file, target
+
+void replaceSet(const std::vector<FileMove>& moves);
+// The two halves of replaceSet: once writeJournal() has returned the
+// replacement counts as done (the new files must then be kept); applyJournal()
+// makes the moves and removes the journal.
+void writeJournal(const std::vector<FileMove>& moves);
+void applyJournal(const std::vector<FileMove>& moves);
+// Completes an interrupted replacement whose first target is this file.
+void finishReplaceSet(const std::filesystem::path& firstTarget);
+
+}  // namespace mq

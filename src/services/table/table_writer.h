@@ -1,0 +1,55 @@
+// A new table written under a temporary name beside its target (with its
+// memo file when it has memo fields) and put in place only when complete.
+// Until commit() the target stays as it was; an abandoned writer removes its
+// temporary files.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "services/table.h"
+#include "services/table/dbt.h"
+#include "services/table/file_io.h"
+#include "services/table/replace_set.h"
+
+namespace mq {
+
+class TableWriter {
+public:
+    // target: the table's host file; memoTarget: its memo file (used when a
+    // field is a memo).
+    TableWriter(std::filesystem::path target, std::filesystem::path memoTarget, std::vector<FieldDef> fields);
+    ~TableWriter();
+    TableWriter(const TableWriter&) = delete;
+    TableWriter& operator=(const TableWriter&) = delete;
+
+    // Adds a record (deletion byte first). Memo fields hold block numbers of
+    // memoSource, or are copied as they are when memoSource is null.
+    void add(const char* rec, const Dbt* memoSource);
+    uint32_t count() const { return count_; }
+    // Writes the header and flushes; the files are then complete.
+    void finish();
+    const std::filesystem::path& tempFile() const { return tmp_; }
+    // Another finished file (an index built from tempFile()) to put in place
+    // together with the table; removed with the writer's own when abandoned.
+    void alsoReplace(std::filesystem::path tmp, std::filesystem::path target);
+    // Puts every file in place as one crash-safe replacement.
+    void commit();
+
+private:
+    void flushBuffer();
+
+    std::filesystem::path target_, memoTarget_, tmp_, memoTmp_;
+    std::vector<FieldDef> fields_;
+    std::vector<int> memoOffsets_;
+    io::File out_;
+    Dbt memo_;
+    std::string buffer_;
+    uint64_t written_ = 0;
+    uint32_t count_ = 0;
+    size_t headerSize_ = 0, recordSize_ = 1;
+    std::vector<FileMove> extra_;
+    bool journaled_ = false;
+};
+
+}  // namespace mq

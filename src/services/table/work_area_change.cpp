@@ -1,0 +1,204 @@
+// Changing a work area's table: appending, writing fields, deletion marks,
+// record and file locks, and the index upkeep that goes with them.
+#include <cstring>
+
+#include "services/table/field_codec.h"
+#include "services/table/locks.h"
+#include "services/table/work_area_impl.h"
+
+namespace mq {
+
+void WorkArea::Impl::insertKeys(uint32_t n, const char* rec) {
+    for (auto& slot : indexes) slot->ntx.insert(keyOf(*slot, rec), n);
+    cursorSynced = false;
+}
+
+namespace {
+// The new stored bytes of a field from a text value.
+std::string storedText(const FieldDef& f, std::string_view text, const char* model) {
+    std::string out(static_cast<size_t>(f.len), ' ');
+    if (f.type == 'N') {
+        auto n = codec::formatNumber(codec::parseNumber(text), f.len, f.dec);
+        if (!n) throw FailureError({"field numeric overflow", model, {}, f.name});
+        return *n;
+    }
+    codec::putText(out.data(), f.len, text);
+    return out;
+}
+}  // namespace
+
+// --- the public face ----------------------------------------------------
+
+bool WorkArea::appendBlank() {
+    Impl& a = *impl_;
+    a.settings.inUse = false;
+    bool appended = false;
+    guarded("APPEND", a.given, [&] {
+        a.requireTable("APPEND");
+        a.commit();
+        const int fd = a.dbf.file().fd();
+        const bool shared = a.mode == OpenMode::Shared;
+        if (shared) {
+            if (!locks::take(fd, locks::Write, locks::kHeaderByte)) {
+                a.settings.inUse = true;  // another program is appending: the caller retries
+                return;
+            }
+            a.dbf.refreshCount();
+        }
+        const uint32_t n = a.dbf.count() + 1;
+        try {
+            a.dbf.write(n, a.blank.data());
+        } catch (...) {
+            if (shared) locks::release(fd, locks::kHeaderByte);
+            throw;
+        }
+        if (shared) {
+            locks::release(fd, locks::kHeaderByte);
+            // The new record is locked for the caller, as every other lock is let go.
+            for (uint32_t r : a.lockedRecords) locks::release(fd, locks::recordByte(r));
+            a.lockedRecords.clear();
+            if (locks::take(fd, locks::Write, locks::recordByte(n))) a.lockedRecords.push_back(n);
+        }
+        a.own = a.blank;
+        a.cur = a.own.data();
+        a.recno = n;
+        a.eof = a.bof = false;
+        a.insertKeys(n, a.cur);
+        appended = true;
+    });
+    return appended;
+}
+
+namespace {
+// Writes new stored bytes into a field of the current record, keeping the
+// indexes on that field in step.
+bool writeField(WorkArea::Impl& a, std::string_view name, const char* model,
+                const std::function<std::string(const FieldDef&)>& value) {
+    bool done = false;
+    guarded(model, a.given, [&] {
+        a.requireTable(model);
+        const int i = a.fieldOrFail(name, model);
+        if (a.eof) return;  // nothing to write on the phantom record
+        const auto& f = a.dbf.fields()[static_cast<size_t>(i)];
+        if (a.mode == OpenMode::Shared && !a.fileLocked &&
+            std::find(a.lockedRecords.begin(), a.lockedRecords.end(), a.recno) == a.lockedRecords.end() &&
+            (locks::heldElsewhere(a.dbf.file().fd(), locks::Write, locks::recordByte(a.recno)) ||
+             locks::heldElsewhere(a.dbf.file().fd(), locks::Write, locks::kFileStart, locks::kFileLength)))
+            throw FailureError({"lock required", model, a.given, "record " + std::to_string(a.recno)});
+        const std::string stored = value(f);
+        a.makeOwn();
+        std::vector<std::pair<IndexSlot*, std::string>> moved;
+        for (auto& slot : a.indexes)
+            if (slot->field == i) moved.emplace_back(slot.get(), a.keyOf(*slot, a.cur));
+        std::memcpy(a.own.data() + a.dbf.offset(i), stored.data(), static_cast<size_t>(f.len));
+        a.dirty = true;
+        for (auto& [slot, oldKey] : moved) {
+            std::string newKey = a.keyOf(*slot, a.cur);
+            if (newKey == oldKey) continue;
+            slot->ntx.erase(oldKey, a.recno);
+            slot->ntx.insert(newKey, a.recno);
+            a.cursorSynced = false;  // the record has moved in this order
+        }
+        done = true;
+    });
+    return done;
+}
+}  // namespace
+
+bool WorkArea::replace(std::string_view field, std::string_view text) {
+    Impl& a = *impl_;
+    return writeField(a, field, "REPLACE", [&](const FieldDef& f) {
+        if (f.type != 'M') return storedText(f, text, "REPLACE");
+        if (text.empty()) return std::string(10, ' ');
+        const uint32_t block = a.dbt.write(text);
+        std::string n = std::to_string(block);
+        return std::string(10 - n.size(), ' ') + n;
+    });
+}
+
+bool WorkArea::replace(std::string_view field, double number) {
+    return writeField(*impl_, field, "REPLACE", [&](const FieldDef& f) {
+        if (f.type != 'N') throw FailureError({"type mismatch", "REPLACE", {}, f.name});
+        auto n = codec::formatNumber(number, f.len, f.dec);
+        if (!n) throw FailureError({"field numeric overflow", "REPLACE", {}, f.name});
+        return *n;
+    });
+}
+
+bool WorkArea::replace(std::string_view field, bool logical) {
+    return writeField(*impl_, field, "REPLACE", [&](const FieldDef& f) {
+        if (f.type != 'L') throw FailureError({"type mismatch", "REPLACE", {}, f.name});
+        return std::string(1, logical ? 'T' : 'F');
+    });
+}
+
+namespace {
+void markRecord(WorkArea::Impl& a, char mark, const char* model) {
+    guarded(model, a.given, [&] {
+        a.requireTable(model);
+        if (a.eof || a.cur[0] == mark) return;
+        a.makeOwn();
+        a.own[0] = mark;
+        a.dirty = true;
+    });
+}
+}  // namespace
+
+void WorkArea::markDeleted() { markRecord(*impl_, '*', "DELETE"); }
+void WorkArea::recall() { markRecord(*impl_, ' ', "RECALL"); }
+
+void WorkArea::flush() {
+    Impl& a = *impl_;
+    if (!a.isOpen()) return;
+    guarded("COMMIT", a.given, [&] {
+        a.commit();
+        a.dbf.flush();
+        for (auto& slot : a.indexes) slot->ntx.flush();
+    });
+}
+
+bool WorkArea::lockRecord() {
+    Impl& a = *impl_;
+    bool locked = false;
+    guarded("RLOCK", a.given, [&] {
+        a.requireTable("RLOCK");
+        if (a.mode == OpenMode::Exclusive || a.fileLocked) {
+            locked = true;
+            return;
+        }
+        const int fd = a.dbf.file().fd();
+        for (uint32_t r : a.lockedRecords)
+            if (r != a.recno) locks::release(fd, locks::recordByte(r));
+        a.lockedRecords.clear();
+        locked = locks::take(fd, locks::Write, locks::recordByte(a.recno));
+        if (locked) a.lockedRecords.push_back(a.recno);
+        a.settings.inUse = !locked;
+    });
+    return locked;
+}
+
+bool WorkArea::lockFile() {
+    Impl& a = *impl_;
+    bool locked = false;
+    guarded("FLOCK", a.given, [&] {
+        a.requireTable("FLOCK");
+        locked = a.mode == OpenMode::Exclusive || a.fileLocked ||
+                 locks::take(a.dbf.file().fd(), locks::Write, locks::kFileStart, locks::kFileLength);
+        a.fileLocked = locked;
+        a.settings.inUse = !locked;
+    });
+    return locked;
+}
+
+void WorkArea::unlock() {
+    Impl& a = *impl_;
+    if (!a.isOpen()) return;
+    guarded("UNLOCK", a.given, [&] { a.commit(); });
+    const int fd = a.dbf.file().fd();
+    for (uint32_t r : a.lockedRecords) locks::release(fd, locks::recordByte(r));
+    a.lockedRecords.clear();
+    if (a.fileLocked) locks::release(fd, locks::kFileStart, locks::kFileLength);
+    a.fileLocked = false;
+}
+
+}  // namespace mq

@@ -1,0 +1,101 @@
+// The inside of a work area, shared by the files that implement it.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "services/table.h"
+#include "services/table/dbf.h"
+#include "services/table/dbt.h"
+#include "services/table/ntx.h"
+
+namespace mq {
+
+struct IndexSlot {
+    std::string given;  // as the caller named it
+    std::filesystem::path host;
+    Ntx ntx;
+    int field = -1;
+};
+
+struct WorkArea::Impl {
+    Impl(WorkArea& owner, int number, TableSettings& settings) : self(owner), number(number), settings(settings) {}
+
+    WorkArea& self;
+    int number;
+    TableSettings& settings;
+
+    std::string given;  // the table's name as given to use()
+    std::filesystem::path host;
+    OpenMode mode = OpenMode::Shared;
+    Dbf dbf;
+    Dbt dbt;
+
+    std::vector<std::unique_ptr<IndexSlot>> indexes;
+    int order = 0;              // 0 = record order
+    bool cursorSynced = false;  // the controlling index's cursor stands on the current record
+
+    uint32_t recno = 0;
+    bool eof = true, bof = true, found = false;
+    const char* cur = nullptr;  // the current record: in the read buffer, in own, or blank
+    std::string own;            // the current record once it is changed
+    bool dirty = false;
+    std::string blank;
+
+    Filter filter;
+    std::vector<uint32_t> lockedRecords;
+    bool fileLocked = false;
+
+    bool isOpen() const { return dbf.isOpen(); }
+    [[noreturn]] void fail(const char* info, const char* model, std::string file = {}, std::string detail = {}) const;
+    void requireTable(const char* model) const;
+    int fieldOrFail(std::string_view name, const char* model) const;
+    std::string_view bytes(int field) const;
+
+    // Opening and closing.
+    void openTable(std::string_view path, OpenMode how);
+    void reopenAfterReplace();
+    void openIndexes(const std::vector<std::string>& paths);
+    void closeIndexes();
+    void closeTable();
+    void takeExclusive(const char* model);  // for whole-file rewrites
+    void dropExclusive();
+
+    // Record buffer.
+    void commit();  // writes the pending change
+    void stand(uint32_t n);
+    void phantom();
+    void makeOwn();
+    bool visible() const;
+
+    // Raw movement in the controlling order (no filter); false at the end.
+    Ntx* control();
+    uint32_t indexRecno(Ntx& ntx);
+    void syncCursor();
+    bool rawFirst();
+    bool rawLast();
+    bool rawNext();
+    bool rawPrev();
+
+    // Movement with the filter and skip-erased switch.
+    void top();
+    void bottom();
+    void skip(long n);
+
+    // Index upkeep.
+    std::string keyOf(const IndexSlot& slot, const char* rec) const;
+    void buildIndex(const std::filesystem::path& path, const std::string& keyExpr, int field, bool unique, Dbf& from);
+    void insertKeys(uint32_t n, const char* rec);
+};
+
+// A table or index name with its default extension when it has none.
+std::string withExtension(std::string_view name, std::string_view ext);
+// The host file of a name, or "open error" for a drive that is not ready.
+std::filesystem::path hostOrFail(std::string_view name, const char* model);
+int keySizeOf(const FieldDef& f);
+// Runs op, turning file-system errors into "open error" with the model and
+// file, and hands failures to the handler; true when op succeeded.
+bool guarded(const char* model, std::string_view file, const std::function<void()>& op);
+
+}  // namespace mq

@@ -1,0 +1,296 @@
+// Moving through a work area: record order or the controlling index, with
+// the filter and the skip-erased switch; the phantom record past the end.
+#include "services/table/field_codec.h"
+#include "services/table/work_area_impl.h"
+
+namespace mq {
+
+void WorkArea::Impl::commit() {
+    if (!dirty) return;
+    dbf.write(recno, own.data());
+    dirty = false;
+}
+
+void WorkArea::Impl::stand(uint32_t n) {
+    recno = n;
+    cur = dbf.record(n);
+}
+
+void WorkArea::Impl::phantom() {
+    recno = dbf.count() + 1;
+    cur = blank.data();
+    eof = true;
+    cursorSynced = false;
+}
+
+void WorkArea::Impl::makeOwn() {
+    if (cur != own.data()) {
+        own.assign(cur, static_cast<size_t>(dbf.recordSize()));
+        cur = own.data();
+    }
+}
+
+bool WorkArea::Impl::visible() const {
+    if (settings.skipErased && cur[0] == '*') return false;
+    return !filter || filter(self);
+}
+
+Ntx* WorkArea::Impl::control() { return order > 0 ? &indexes[static_cast<size_t>(order - 1)]->ntx : nullptr; }
+
+uint32_t WorkArea::Impl::indexRecno(Ntx& ntx) {
+    const uint32_t r = ntx.recno();
+    if (r == 0 || r > dbf.count())
+        fail("index file corrupted", "SKIP", indexes[static_cast<size_t>(order - 1)]->given,
+             "entry names record " + std::to_string(r));
+    return r;
+}
+
+std::string WorkArea::Impl::keyOf(const IndexSlot& slot, const char* rec) const {
+    const auto& f = dbf.fields()[static_cast<size_t>(slot.field)];
+    return ntxKey(f, std::string_view(rec + dbf.offset(slot.field), static_cast<size_t>(f.len)));
+}
+
+// Puts the index cursor on the current record, or where it would lie.
+void WorkArea::Impl::syncCursor() {
+    if (cursorSynced) return;
+    Ntx& ntx = *control();
+    const std::string key = keyOf(*indexes[static_cast<size_t>(order - 1)], cur);
+    if (!ntx.find(key, recno)) ntx.seek(key);
+    cursorSynced = true;
+}
+
+bool WorkArea::Impl::rawFirst() {
+    if (Ntx* ntx = control()) {
+        if (!ntx->first()) return false;
+        stand(indexRecno(*ntx));
+        cursorSynced = true;
+        return true;
+    }
+    if (dbf.count() == 0) return false;
+    stand(1);
+    return true;
+}
+
+bool WorkArea::Impl::rawLast() {
+    if (Ntx* ntx = control()) {
+        if (!ntx->last()) return false;
+        stand(indexRecno(*ntx));
+        cursorSynced = true;
+        return true;
+    }
+    if (dbf.count() == 0) return false;
+    stand(dbf.count());
+    return true;
+}
+
+bool WorkArea::Impl::rawNext() {
+    if (Ntx* ntx = control()) {
+        if (cursorSynced) {
+            if (!ntx->next()) return false;
+        } else {
+            syncCursor();
+            // Off its own entry the cursor already stands on the next one.
+            const bool onCurrent = ntx->valid() && ntx->recno() == recno;
+            if (onCurrent ? !ntx->next() : !ntx->valid()) return false;
+        }
+        stand(indexRecno(*ntx));
+        return true;
+    }
+    if (recno >= dbf.count()) return false;
+    stand(recno + 1);
+    return true;
+}
+
+bool WorkArea::Impl::rawPrev() {
+    if (Ntx* ntx = control()) {
+        if (!cursorSynced) syncCursor();
+        if (!ntx->valid()) {
+            if (!ntx->last()) return false;
+        } else if (!ntx->prev()) {
+            return false;
+        }
+        stand(indexRecno(*ntx));
+        return true;
+    }
+    if (recno <= 1 || recno > dbf.count()) return false;
+    stand(recno - 1);
+    return true;
+}
+
+void WorkArea::Impl::top() {
+    eof = bof = false;
+    bool any = rawFirst();
+    while (any && !visible()) any = rawNext();
+    if (!any) {
+        phantom();
+        bof = true;
+    }
+}
+
+void WorkArea::Impl::bottom() {
+    eof = bof = false;
+    bool any = rawLast();
+    while (any && !visible()) any = rawPrev();
+    if (!any) {
+        phantom();
+        bof = true;
+    }
+}
+
+void WorkArea::Impl::skip(long n) {
+    if (n == 0) {
+        if (!eof) stand(recno);
+        return;
+    }
+    const bool atEnd = eof;
+    eof = bof = false;
+    if (n > 0) {
+        if (atEnd) {
+            phantom();
+            return;
+        }
+        for (long i = 0; i < n; ++i) {
+            bool any = rawNext();
+            while (any && !visible()) any = rawNext();
+            if (!any) {
+                phantom();
+                return;
+            }
+        }
+        return;
+    }
+    long steps = -n;
+    if (atEnd) {
+        bottom();
+        if (eof) return;
+        --steps;
+    }
+    for (long i = 0; i < steps; ++i) {
+        bool any = rawPrev();
+        while (any && !visible()) any = rawPrev();
+        if (!any) {
+            top();  // before the first: stay on the first, begin flag set
+            bof = true;
+            return;
+        }
+    }
+}
+
+// --- the public face ----------------------------------------------------
+
+void WorkArea::goTop() {
+    if (!impl_->isOpen()) return;
+    guarded("GO TOP", impl_->given, [&] {
+        impl_->commit();
+        impl_->top();
+    });
+}
+
+void WorkArea::goBottom() {
+    if (!impl_->isOpen()) return;
+    guarded("GO BOTTOM", impl_->given, [&] {
+        impl_->commit();
+        impl_->bottom();
+    });
+}
+
+void WorkArea::go(uint32_t n) {
+    if (!impl_->isOpen()) return;
+    guarded("GOTO", impl_->given, [&] {
+        impl_->commit();
+        impl_->eof = impl_->bof = false;
+        impl_->cursorSynced = false;
+        if (n >= 1 && n <= impl_->dbf.count())
+            impl_->stand(n);
+        else
+            impl_->phantom();
+    });
+}
+
+void WorkArea::skip(long n) {
+    if (!impl_->isOpen()) return;
+    guarded("SKIP", impl_->given, [&] {
+        impl_->commit();
+        impl_->skip(n);
+    });
+}
+
+bool WorkArea::seek(std::string_view key, bool soft) {
+    Impl& a = *impl_;
+    bool hit = false;
+    guarded("SEEK", a.given, [&] {
+        a.requireTable("SEEK");
+        a.commit();
+        a.eof = a.bof = false;
+        a.found = hit = false;
+        Ntx* ntx = a.control();
+        if (!ntx) {
+            a.phantom();
+            return;
+        }
+        const IndexSlot& slot = *a.indexes[static_cast<size_t>(a.order - 1)];
+        const auto& f = a.dbf.fields()[static_cast<size_t>(slot.field)];
+        const std::string wanted = f.type == 'N' ? ntxNumberKey(codec::parseNumber(key), f.len, f.dec)
+                                                 : std::string(key.substr(0, static_cast<size_t>(ntx->keySize())));
+        bool any = ntx->seek(wanted) || ntx->valid();
+        if (any) {
+            a.stand(a.indexRecno(*ntx));
+            a.cursorSynced = true;
+        }
+        while (any && !a.visible()) any = a.rawNext();
+        if (any) hit = a.keyOf(slot, a.cur).compare(0, wanted.size(), wanted) == 0;
+        if (!any || (!hit && !soft)) a.phantom();
+        a.found = hit;
+    });
+    return hit;
+}
+
+bool WorkArea::seek(double number, bool soft) {
+    const auto text = codec::formatNumber(number, 20, 6);
+    if (!impl_->isOpen() || !impl_->control()) return seek(std::string_view(text ? *text : ""), soft);
+    const IndexSlot& slot = *impl_->indexes[static_cast<size_t>(impl_->order - 1)];
+    const auto& f = impl_->dbf.fields()[static_cast<size_t>(slot.field)];
+    if (f.type == 'N') {
+        auto exact = codec::formatNumber(number, 20, f.dec);
+        return seek(std::string_view(exact ? *exact : ""), soft);
+    }
+    std::string plain = text ? *text : "";
+    plain.erase(0, plain.find_first_not_of(' '));
+    return seek(std::string_view(plain), soft);
+}
+
+// --- filter ---------------------------------------------------------------
+
+void WorkArea::setFilter(Filter filter) { impl_->filter = std::move(filter); }
+void WorkArea::clearFilter() { impl_->filter = nullptr; }
+bool WorkArea::hasFilter() const { return static_cast<bool>(impl_->filter); }
+
+bool WorkArea::locate(const Filter& condition) {
+    Impl& a = *impl_;
+    a.found = false;
+    if (!a.isOpen()) return false;
+    guarded("LOCATE", a.given, [&] {
+        a.commit();
+        a.found = false;
+        for (a.top(); !a.eof; a.skip(1))
+            if (condition(*this)) {
+                a.found = true;
+                return;
+            }
+    });
+    return a.found;
+}
+
+long WorkArea::count() {
+    Impl& a = *impl_;
+    long n = 0;
+    if (!a.isOpen()) return 0;
+    guarded("COUNT", a.given, [&] {
+        a.commit();
+        n = 0;
+        for (a.top(); !a.eof; a.skip(1)) ++n;
+    });
+    return n;
+}
+
+}  // namespace mq

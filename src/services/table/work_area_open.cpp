@@ -1,0 +1,271 @@
+// Opening and closing a work area's table, memo file and indexes.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "services/table/field_codec.h"
+#include "services/table/locks.h"
+#include "services/table/replace_set.h"
+#include "services/table/work_area_impl.h"
+
+namespace mq {
+namespace fs = std::filesystem;
+
+std::string withExtension(std::string_view name, std::string_view ext) {
+    std::string out(name);
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    const size_t slash = out.find_last_of("/\\:");
+    const size_t dot = out.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) out += ext;
+    return out;
+}
+
+fs::path hostOrFail(std::string_view name, const char* model) {
+    auto host = hostPath(name);
+    if (!host) throw FailureError({"open error", model, std::string(name), "drive not ready"});
+    return *host;
+}
+
+int keySizeOf(const FieldDef& f) { return f.type == 'D' ? 8 : f.len; }
+
+bool guarded(const char* model, std::string_view file, const std::function<void()>& op) {
+    return withRetry([&] {
+        try {
+            op();
+        } catch (const std::system_error& e) {
+            throw FailureError({"open error", model, std::string(file), e.what()});
+        }
+    });
+}
+
+void WorkArea::Impl::fail(const char* info, const char* model, std::string file, std::string detail) const {
+    throw FailureError({info, model, file.empty() ? given : std::move(file), std::move(detail)});
+}
+
+void WorkArea::Impl::requireTable(const char* model) const {
+    if (!isOpen()) throw FailureError({"database required", model, {}, {}});
+}
+
+int WorkArea::Impl::fieldOrFail(std::string_view name, const char* model) const {
+    const int i = dbf.fieldIndex(name);
+    if (i < 0) throw FailureError({"undefined identifier", model, given, std::string(name)});
+    return i;
+}
+
+std::string_view WorkArea::Impl::bytes(int field) const {
+    const auto& f = dbf.fields()[static_cast<size_t>(field)];
+    return {cur + dbf.offset(field), static_cast<size_t>(f.len)};
+}
+
+void WorkArea::Impl::openTable(std::string_view path, OpenMode how) {
+    const std::string name = withExtension(path, ".DBF");
+    const fs::path file = hostOrFail(name, "USE");
+    finishReplaceSet(file);
+    std::string why;
+    if (!dbf.open(file, ::access(file.c_str(), W_OK) == 0, &why))
+        throw FailureError({"open error", "USE", std::string(path), why});
+    settings.inUse = false;
+    if (!locks::take(dbf.file().fd(), how == OpenMode::Shared ? locks::Read : locks::Write, locks::kOpenByte)) {
+        dbf.close();
+        settings.inUse = true;
+        throw FailureError({"open error", "USE", std::string(path), "in use by another program"});
+    }
+    if (dbf.hasMemo()) {
+        const std::string memo = memoName(name);
+        const auto memoFile = hostPath(memo);
+        if (!memoFile || !dbt.open(*memoFile, true, &why)) {
+            dbf.close();
+            throw FailureError({"open error", "USE", memo, memoFile ? why : "drive not ready"});
+        }
+    }
+    given = std::string(path);
+    host = file;
+    mode = how;
+    blank = dbf.blankRecord();
+    order = 0;
+    top();
+}
+
+// After a whole-file rewrite the table file is a new one: open it again with
+// the same indexes and locks.
+void WorkArea::Impl::reopenAfterReplace() {
+    std::vector<std::string> names;
+    for (const auto& slot : indexes) names.push_back(slot->given);
+    const int keepOrder = order;
+    const std::string keepName = given;
+    const OpenMode keepMode = mode;
+    Filter keepFilter = filter;
+    closeTable();
+    openTable(keepName, keepMode);
+    filter = std::move(keepFilter);
+    if (!names.empty()) openIndexes(names);
+    order = std::min<int>(keepOrder, static_cast<int>(indexes.size()));
+    top();
+}
+
+void WorkArea::Impl::openIndexes(const std::vector<std::string>& paths) {
+    closeIndexes();
+    try {
+        for (const auto& given : paths) {
+            auto slot = std::make_unique<IndexSlot>();
+            slot->given = given;
+            slot->host = hostOrFail(withExtension(given, ".NTX"), "SET INDEX");
+            try {
+                slot->ntx.open(slot->host, true);
+            } catch (FailureError& e) {
+                e.failure.file = given;
+                if (e.failure.model.empty()) e.failure.model = "SET INDEX";
+                throw;
+            }
+            std::string key = slot->ntx.keyExpr();
+            while (!key.empty() && key.back() == ' ') key.pop_back();
+            while (!key.empty() && key.front() == ' ') key.erase(0, 1);
+            slot->field = dbf.fieldIndex(key);
+            if (slot->field < 0)
+                throw FailureError({"index file corrupted", "SET INDEX", given, "key " + key + " is not a field"});
+            const auto& f = dbf.fields()[static_cast<size_t>(slot->field)];
+            if (f.type == 'M' || slot->ntx.keySize() != keySizeOf(f))
+                throw FailureError({"index file corrupted", "SET INDEX", given, "key size does not match the field"});
+            indexes.push_back(std::move(slot));
+        }
+    } catch (...) {
+        closeIndexes();
+        throw;
+    }
+    order = indexes.empty() ? 0 : 1;
+    cursorSynced = false;
+}
+
+void WorkArea::Impl::closeIndexes() {
+    for (auto& slot : indexes) {
+        try {
+            slot->ntx.close();
+        } catch (...) {
+        }
+    }
+    indexes.clear();
+    order = 0;
+    cursorSynced = false;
+}
+
+void WorkArea::Impl::closeTable() {
+    if (!isOpen()) return;
+    try {
+        commit();
+    } catch (...) {
+        dirty = false;
+        closeIndexes();
+        dbt.close();
+        dbf.close();
+        throw;
+    }
+    closeIndexes();
+    dbt.close();
+    dbf.close();  // closing the descriptor drops every lock it held
+    lockedRecords.clear();
+    fileLocked = false;
+    filter = nullptr;
+    recno = 0;
+    eof = bof = true;
+    found = false;
+    cur = nullptr;
+    dirty = false;
+}
+
+void WorkArea::Impl::takeExclusive(const char* model) {
+    if (mode == OpenMode::Exclusive) return;
+    if (!locks::take(dbf.file().fd(), locks::Write, locks::kOpenByte))
+        fail("exclusive required", model, {}, "another program has the table open");
+}
+
+void WorkArea::Impl::dropExclusive() {
+    if (mode == OpenMode::Shared && isOpen()) locks::take(dbf.file().fd(), locks::Read, locks::kOpenByte);
+}
+
+// --- the public face ----------------------------------------------------
+
+WorkArea::WorkArea(int number, TableSettings& settings) : impl_(std::make_unique<Impl>(*this, number, settings)) {}
+
+WorkArea::~WorkArea() {
+    try {
+        impl_->closeTable();
+    } catch (...) {
+    }
+}
+
+int WorkArea::number() const { return impl_->number; }
+
+bool WorkArea::use(std::string_view path, OpenMode mode) {
+    close();
+    return guarded("USE", path, [&] { impl_->openTable(path, mode); });
+}
+
+bool WorkArea::setIndex(const std::vector<std::string>& paths) {
+    return guarded("SET INDEX", paths.empty() ? std::string_view{} : std::string_view(paths.front()), [&] {
+        impl_->requireTable("SET INDEX");
+        impl_->commit();
+        impl_->openIndexes(paths);
+        impl_->top();
+    });
+}
+
+bool WorkArea::setOrder(int position) {
+    if (!impl_->isOpen() || position < 0 || position > static_cast<int>(impl_->indexes.size())) return false;
+    guarded("SET ORDER", impl_->given, [&] { impl_->commit(); });
+    impl_->order = position;
+    impl_->cursorSynced = false;
+    return true;
+}
+
+void WorkArea::close() {
+    guarded("CLOSE", impl_->given, [&] { impl_->closeTable(); });
+}
+
+bool WorkArea::used() const { return impl_->isOpen(); }
+std::string WorkArea::path() const { return impl_->isOpen() ? impl_->given : std::string(); }
+
+// --- asking ---------------------------------------------------------------
+
+uint32_t WorkArea::recno() const { return impl_->isOpen() ? impl_->recno : 0; }
+uint32_t WorkArea::reccount() const { return impl_->isOpen() ? impl_->dbf.count() : 0; }
+bool WorkArea::eof() const { return impl_->eof; }
+bool WorkArea::bof() const { return impl_->bof; }
+bool WorkArea::found() const { return impl_->found; }
+bool WorkArea::deleted() const { return impl_->isOpen() && impl_->cur && impl_->cur[0] == '*'; }
+int WorkArea::recordSize() const { return impl_->isOpen() ? impl_->dbf.recordSize() : 0; }
+int WorkArea::headerSize() const { return impl_->isOpen() ? impl_->dbf.headerSize() : 0; }
+
+const std::vector<FieldDef>& WorkArea::fields() const {
+    static const std::vector<FieldDef> none;
+    return impl_->isOpen() ? impl_->dbf.fields() : none;
+}
+
+int WorkArea::fieldIndex(std::string_view name) const { return impl_->isOpen() ? impl_->dbf.fieldIndex(name) : -1; }
+
+std::string_view WorkArea::strView(int field) const {
+    if (!impl_->isOpen() || field < 0 || field >= static_cast<int>(impl_->dbf.fields().size())) return {};
+    return impl_->bytes(field);
+}
+
+std::string_view WorkArea::strView(std::string_view field) const { return strView(fieldIndex(field)); }
+
+std::string WorkArea::str(std::string_view field) const {
+    const int i = fieldIndex(field);
+    if (i < 0) return {};
+    const std::string_view stored = impl_->bytes(i);
+    if (impl_->dbf.fields()[static_cast<size_t>(i)].type != 'M') return std::string(stored);
+    std::string text;
+    guarded("MEMO", memoName(impl_->given), [&] {
+        const long block = memoBlock(stored);
+        if (block < 0 || (block > 0 && !impl_->dbt.read(static_cast<uint32_t>(block), text)))
+            throw FailureError({"open error", "MEMO", memoName(impl_->given), "memo block past the end"});
+    });
+    return text;
+}
+
+double WorkArea::num(std::string_view field) const { return codec::parseNumber(strView(field)); }
+bool WorkArea::logical(std::string_view field) const { return codec::parseLogical(strView(field)); }
+
+}  // namespace mq

@@ -1,0 +1,119 @@
+// Whole-file work on a work area's table: pack, reindex and building an
+// index. New files are written beside the old ones and put in place whole.
+#include "services/table/locks.h"
+#include "services/table/table_writer.h"
+#include "services/table/work_area_impl.h"
+
+namespace mq {
+namespace fs = std::filesystem;
+
+void WorkArea::Impl::buildIndex(const fs::path& path, const std::string& keyExpr, int field, bool unique, Dbf& from) {
+    const FieldDef& f = from.fields()[static_cast<size_t>(field)];
+    const size_t off = static_cast<size_t>(from.offset(field));
+    uint32_t n = 0;
+    Ntx::build(path, keyExpr, keySizeOf(f), f.type == 'N' ? f.dec : 0, unique, [&](NtxEntry& e) {
+        if (n >= from.count()) return false;
+        ++n;
+        e.key = ntxKey(f, std::string_view(from.record(n) + off, static_cast<size_t>(f.len)));
+        e.recno = n;
+        return true;
+    });
+}
+
+namespace {
+// Closes the indexes, runs rebuild, and opens them again as they were.
+void withIndexesClosed(WorkArea::Impl& a, const std::function<void()>& rebuild) {
+    std::vector<std::string> names;
+    for (const auto& slot : a.indexes) names.push_back(slot->given);
+    const int keepOrder = a.order;
+    a.closeIndexes();
+    try {
+        rebuild();
+    } catch (...) {
+        a.openIndexes(names);
+        a.order = keepOrder;
+        throw;
+    }
+    a.openIndexes(names);
+    a.order = keepOrder;
+}
+}  // namespace
+
+bool WorkArea::pack() {
+    Impl& a = *impl_;
+    return guarded("PACK", a.given, [&] {
+        a.requireTable("PACK");
+        a.commit();
+        a.dbf.flush();
+        a.takeExclusive("PACK");
+        struct Release {
+            WorkArea::Impl& a;
+            ~Release() { a.dropExclusive(); }
+        } release{a};
+        {
+            TableWriter out(a.host, a.dbt.isOpen() ? a.dbt.path() : fs::path(), a.dbf.fields());
+            for (uint32_t n = 1; n <= a.dbf.count(); ++n) {
+                const char* rec = a.dbf.record(n);
+                if (rec[0] != '*') out.add(rec, nullptr);
+            }
+            out.finish();
+            Dbf packed;
+            std::string why;
+            if (!packed.open(out.tempFile(), false, &why)) a.fail("open error", "PACK", {}, why);
+            for (const auto& slot : a.indexes) {
+                const fs::path tmp = io::tempBeside(slot->host);
+                out.alsoReplace(tmp, slot->host);
+                a.buildIndex(tmp, slot->ntx.keyExpr(), slot->field, slot->ntx.unique(), packed);
+            }
+            packed.close();
+            // Memo blocks stay where they are: the packed records still name them.
+            out.commit();
+        }
+        a.reopenAfterReplace();
+    });
+}
+
+bool WorkArea::reindex() {
+    Impl& a = *impl_;
+    return guarded("REINDEX", a.given, [&] {
+        a.requireTable("REINDEX");
+        a.commit();
+        a.takeExclusive("REINDEX");
+        struct Release {
+            WorkArea::Impl& a;
+            ~Release() { a.dropExclusive(); }
+        } release{a};
+        struct Spec {
+            fs::path host;
+            std::string key;
+            int field;
+            bool unique;
+        };
+        std::vector<Spec> specs;
+        for (const auto& slot : a.indexes)
+            specs.push_back({slot->host, slot->ntx.keyExpr(), slot->field, slot->ntx.unique()});
+        withIndexesClosed(a, [&] {
+            for (const auto& s : specs) a.buildIndex(s.host, s.key, s.field, s.unique, a.dbf);
+        });
+        a.top();
+    });
+}
+
+bool WorkArea::indexOn(std::string_view field, std::string_view indexPath, bool unique) {
+    Impl& a = *impl_;
+    return guarded("INDEX", indexPath, [&] {
+        a.requireTable("INDEX");
+        a.commit();
+        const int i = a.fieldOrFail(field, "INDEX");
+        const FieldDef& f = a.dbf.fields()[static_cast<size_t>(i)];
+        if (f.type == 'M') throw FailureError({"type mismatch", "INDEX", std::string(indexPath), f.name});
+        const std::string name = withExtension(indexPath, ".NTX");
+        const fs::path host = hostOrFail(name, "INDEX");
+        a.closeIndexes();
+        a.buildIndex(host, f.name, i, unique, a.dbf);
+        a.openIndexes({std::string(indexPath)});
+        a.top();
+    });
+}
+
+}  // namespace mq
