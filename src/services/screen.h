@@ -43,6 +43,13 @@ void setCurrentLine(int line);
 
 // --- colours ---------------------------------------------------------------
 // "W+/B,N/W,B,,N/BG": standard, enhanced, border, background, unselected.
+// Letters N B G BG R RB GR W in either case, blanks ignored; "+" makes the
+// foreground bright, "*" anywhere in a pair makes it blink. "U" reads as
+// blue, "I" as inverse (black on white), "X" as blank (foreground = background);
+// any other letter reads as N. A pair without a foreground reads W there,
+// without a background N. A slot left empty in the string keeps its colour.
+// Defaults: W/N, N/W, N, N; unselected input fields use the enhanced pair
+// until an unselected pair is set.
 enum class ColourSlot { Standard, Enhanced, Border, Background, Unselected };
 uint8_t parseColourPair(std::string_view pair);  // "W+/B" -> 0x1F; unknown letters read as N
 void setColour(std::string_view colourString);
@@ -50,12 +57,17 @@ std::string colour();  // the string last set
 uint8_t colourAttr(ColourSlot slot);
 
 // --- screen ----------------------------------------------------------------
+// Writes clip at the screen edge and leave the cursor after the text. Every
+// change is shown on the terminal at once unless a ScreenBatch is open.
+// With setDevicePrinter(true) say() prints at that row and column instead.
 void say(double row, double col, std::string_view text);  // standard colour; fractions dropped
 void sayIn(double row, double col, std::string_view text, ColourSlot slot);
 void sayAttr(double row, double col, std::string_view text, uint8_t attr);
-void clearScreen();
+void clearScreen();  // blanks in the standard colour; cursor to 0,0
 void clearRect(int top, int left, int bottom, int right);
-void clearRow(int row, int col = 0);  // from col to the end of the row
+void clearRow(int row, int col = 0);  // from col to the end of the row; cursor there
+// Frame: top-left, top, top-right, right, bottom-right, bottom, bottom-left,
+// left; standard colour; a shorter frame draws blanks for the missing ones.
 void box(int top, int left, int bottom, int right, std::string_view frame);  // 8 chars, not filled
 void setAttrRect(int top, int left, int bottom, int right, uint8_t attr);     // characters kept
 
@@ -76,22 +88,39 @@ bool cursorVisible();
 Cell cellAt(int row, int col);  // what the screen holds, for helpers and tests
 std::string rep(int ch, int count);  // count copies of one CP437 byte
 
+// Holds the terminal update back until the outermost batch closes, so a
+// screen drawn in many steps reaches the terminal as one change.
+class ScreenBatch {
+public:
+    ScreenBatch();
+    ~ScreenBatch();
+    ScreenBatch(const ScreenBatch&) = delete;
+    ScreenBatch& operator=(const ScreenBatch&) = delete;
+};
+
+// Back to a fresh start: blank screen, default colours and switches, empty
+// type-ahead, no bindings, pending items or fields, last key 0. For tests.
+void resetScreenServices();
+
 // --- keyboard ----------------------------------------------------------------
 // Raw key reading: no key bindings run. seconds < 0: take a key only if one
 // waits (0 when none); 0: wait for ever; > 0: wait up to that long.
 int inkey(double seconds = -1);
 int lastKey();
 void setLastKey(int code);
-// Type-ahead: keys pushed here are read before the terminal's. An empty text
-// clears the queue.
+// Type-ahead: keys pushed here are read before the terminal's. keyboard()
+// appends each byte of text as one key (what does not fit is dropped); an
+// empty text clears the queue.
 void keyboard(std::string_view text);
 bool pushKey(int code);  // false when the queue (of 15 keys) is full: the key is dropped
 void clearTypeahead();
 
 // Key bindings, run from inside every wait (menu, input form, waitAnyKey);
-// the wait then goes on. At most 33; binding a 34th fails.
+// the wait then goes on and redraws what it owns. At most 33; binding a 34th
+// fails. While a bound procedure runs, its own key is an ordinary key to the
+// waits inside it (no recursion); other bound keys still work there.
 using KeyProc = std::function<void(const std::string& proc, int line, const std::string& var)>;
-bool setKey(int code, KeyProc proc);  // an empty proc removes the binding
+bool setKey(int code, KeyProc proc);  // an empty proc removes the binding (and frees its entry)
 KeyProc keyBinding(int code);         // empty when unbound
 std::string currentReadVar();         // input field being edited, "" outside a read
 
@@ -105,14 +134,26 @@ int pressAnyKey();
 using MouseHandler = std::function<void(const TermEvent&)>;
 void setMouseHandler(MouseHandler handler);
 
-void setBell(bool on);  // SET BELL: beep when typing runs past the end of an input field
-void setEscapeEnabled(bool on);  // SET ESCAPE: Esc ends menus and reads
+void setBell(bool on);  // SET BELL: beep when typing runs past the end of an input field (off)
+bool bellEnabled();
+void setEscapeEnabled(bool on);  // SET ESCAPE: Esc ends menus and reads (on); off, Esc is ignored there
+bool escapeEnabled();
+// The cancel key is always off: Ctrl+C (PgDn, 3) and Ctrl+Z reach the program as keys.
 
 // --- light-bar menu ----------------------------------------------------------
-void setMessageRow(int row);  // where item messages show, from column 0
-// Adds a pending item (at most 32); the next menuTo() runs them.
+void setMessageRow(int row);  // where item messages show, from column 0 (24; negative: none)
+// Adds a pending item (at most 32, more are ignored) and shows it in the
+// standard colour; the next menuTo() runs them.
 void prompt(int row, int col, std::string_view text, std::string_view message = {});
 // Runs the pending items and clears them. Returns the chosen item (1-based), 0 on Esc.
+// The highlight (enhanced colour) starts on item start (1 when out of range)
+// and stays on the chosen item; the highlighted item's message is written
+// at the message row, column 0, in the standard colour (not cleared when an
+// item has none). Up/Left, Down/Right without wrapping, Home, End; Enter,
+// PgUp, PgDn, Ctrl+W choose; a key whose character is the first character of
+// an item's text (letters in either case, digits and blanks as they are)
+// chooses the first such item. lastKey() is the key that ended the menu.
+// No pending items: returns 0 at once.
 int menuTo(int start);
 
 // --- input form ----------------------------------------------------------------
@@ -122,32 +163,61 @@ struct Binding {
     std::function<Value()> get;
     std::function<void(const Value&)> set;
 };
-// Adds a pending input field. picture: "X" any character, "#" a digit, one per
-// position; without a picture the field takes the width of its current value
-// (a number is 10 wide unless the binding says otherwise via width).
+// Adds a pending input field and shows it. picture: "X" any character, "#" a
+// digit, one per position (other picture characters accept anything); without
+// a picture the field takes the width of its current value (a number is 10
+// wide unless width says otherwise: pass the table field's width, e.g. 4).
+// A number field takes digits, and "-" in its first position; it shows its
+// value right-aligned ("****" when it does not fit); the first character
+// typed at the start of a number field that has not been touched yet clears
+// it, so typing replaces the value; a value is never wider than the field.
 void addGet(int row, int col, std::string name, Binding binding, std::string picture = {}, int width = 0);
 // Layout procedure: paints the screen (and may add fields) before each read.
+// Not tied to a table: remove it with setFormat({}) when it no longer applies.
+// A read inside a bound key's procedure does not run it.
 using Layout = std::function<void()>;
 void setFormat(Layout layout);  // empty: no layout
-// Runs the layout, then edits the pending fields; they are cleared afterwards.
-// Ends on PgUp, PgDn, Esc, Ctrl+W or leaving the last field. Returns updated().
+// Runs the layout, then edits the pending fields (those added before and
+// those the layout added); they are cleared afterwards. All fields show in
+// the unselected colour, the one being edited in the enhanced colour.
+// Keys: characters type at the cursor (insert or overwrite), Left/Right,
+// Home, End (after the last non-blank), Backspace, Del, Ins, Ctrl+Y (clear
+// to the end); Enter or Down next field, Up previous (none on the first).
+// Typing into the last position moves to the next field (a beep with
+// setBell(true)). A field's value is stored through binding.set when the
+// field is left, and only when it changed; PgUp, PgDn and Ctrl+W store the
+// current field and end the read, Esc ends it without storing the current
+// field (those left before keep their stored values). Leaving the last field
+// ends the read too. No fields: returns false at once, lastKey() untouched.
+// Returns updated(); lastKey() is the key that ended the read.
 bool read();
-bool updated();
+bool updated();  // a value was stored by the last read
 void clearGets();
 bool insertMode();
 void setInsertMode(bool on);
+// SET SCOREBOARD: while a read runs, "Ins" at row 0, column 60 in insert mode (on).
+void setStatusLine(bool on);
+bool statusLineEnabled();
 
 // --- output --------------------------------------------------------------------
-void setConsole(bool on);  // SET CONSOLE
-void setPrint(bool on);    // SET PRINT: qout/qqout also go to the printer
-void setDevicePrinter(bool on);  // SET DEVICE: say() goes to the printer at its row/col
+// The console is the screen at the cursor, as a teletype: a new line goes to
+// column 0 of the next row, and past row 24 the screen scrolls up. To the
+// printer a new line is CR LF (13, 10); bytes go out exactly as given.
+void setConsole(bool on);  // SET CONSOLE (on)
+bool consoleEnabled();
+void setPrint(bool on);    // SET PRINT: qout/qqout also go to the printer (off)
+bool printEnabled();
+void setDevicePrinter(bool on);  // SET DEVICE: say() goes to the printer at its row/col (off)
+bool devicePrinterEnabled();
 void qout(std::string_view text = {});   // new line, then text
 void qqout(std::string_view text);       // text at the current position
-void eject();                            // form feed to the printer
+void eject();                            // form feed and carriage return (12, 13) to the printer
 // Where the printer's bytes go: a file or device path (appended), or
 // "|command" (piped). Empty: MOVIQUARIUM_PRINTER, else PRINTER.PRN in the
 // program directory. A destination that cannot be written raises
-// "printer error"; a true answer retries.
+// "printer error" (model "PRINT") through dispatchFailure; a true answer
+// retries the bytes not yet written, false drops them. The destination is
+// opened at the first byte and kept open until closePrinter().
 void setPrinterDestination(std::string destination);
 void closePrinter();
 
@@ -166,8 +236,9 @@ struct ClockReading {
 void setClock(std::function<ClockReading()> clock);
 void sleepSeconds(double seconds);  // real pause; a no-op under a test clock
 void tone(double frequency, double ticks);  // 18.2 ticks a second
-int runCommand(const std::string& commandLine);  // through the shell; exit status
-void shellOut(const std::string& prompt);        // hands the terminal to $SHELL, then redraws
+// Runs with the terminal handed over (suspended) and redraws after.
+int runCommand(const std::string& commandLine);  // through /bin/sh; exit status, -1 when it could not run
+void shellOut(const std::string& prompt);        // hands the terminal to $SHELL (PROMPT, PS1 = prompt), then redraws
 [[noreturn]] void endRun(int exitCode = 0);      // throws EndRun
 
 }  // namespace mq

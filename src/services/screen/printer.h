@@ -1,0 +1,16 @@
+// The printer's byte stream: opened at the first byte on the destination the
+// platform names, written through, closed on request.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace mq::printer {
+
+// Writes every byte or, when the destination fails and the failure handler
+// gives up, the rest are dropped. Raises "printer error" through
+// dispatchFailure; a true answer reopens the destination and goes on.
+void write(std::string_view bytes);
+void setDestination(std::string destination);
+void close();
+
+}  // namespace mq::printer
