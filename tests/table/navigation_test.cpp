@@ -1,0 +1,163 @@
+// Movement through a table in record and index order, with the filter, the
+// skip-erased switch, the phantom record and the begin flag.
+#include <gtest/gtest.h>
+
+#include "table/table_fixture.h"
+
+namespace mq::test {
+namespace {
+
+// 1 Casablanca 30, 2 Alien 10 (deleted), 3 Brazil 20, 4 Akira 10, 5 Dune 40.
+class Navigation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        makeFilmTable(table, {{30, "Casablanca"}, {10, "Alien", true}, {20, "Brazil"}, {10, "Akira"}, {40, "Dune"}});
+        ASSERT_TRUE(area.use(table));
+        ASSERT_TRUE(area.indexOn("TNUM", dir.file("BYNUM")));
+        ASSERT_TRUE(area.indexOn("TITLE", dir.file("BYTITLE")));
+        ASSERT_TRUE(area.setIndex({dir.file("BYNUM"), dir.file("BYTITLE.NTX")}));
+    }
+    TempDir dir;
+    std::string table = dir.file("FILMS.dat");
+    TableSettings settings;
+    WorkArea area{1, settings};
+};
+
+struct WalkCase {
+    int order;
+    bool skipErased;
+    bool filter;
+    std::vector<uint32_t> forward;
+};
+
+TEST_F(Navigation, WalksVisibleRecordsInEveryOrderBothWays) {
+    const std::vector<WalkCase> cases = {
+        {0, false, false, {1, 2, 3, 4, 5}}, {0, true, false, {1, 3, 4, 5}}, {0, false, true, {1, 3, 5}},
+        {1, false, false, {2, 4, 3, 1, 5}}, {1, true, false, {4, 3, 1, 5}}, {1, true, true, {3, 1, 5}},
+        {2, false, false, {4, 2, 3, 1, 5}}, {2, true, false, {4, 3, 1, 5}}, {2, false, true, {3, 1, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("order " + std::to_string(c.order) + " skipErased " + std::to_string(c.skipErased) +
+                     " filter " + std::to_string(c.filter));
+        ASSERT_TRUE(area.setOrder(c.order));
+        settings.skipErased = c.skipErased;
+        if (c.filter)
+            area.setFilter([](const WorkArea& a) { return a.num("TNUM") >= 20; });
+        else
+            area.clearFilter();
+        EXPECT_EQ(walkForward(area), c.forward);
+        std::vector<uint32_t> back(c.forward.rbegin(), c.forward.rend());
+        EXPECT_EQ(walkBackward(area), back);
+    }
+}
+
+TEST_F(Navigation, PastTheEndStandsOnThePhantomRecord) {
+    settings.skipErased = true;
+    area.goBottom();
+    EXPECT_EQ(area.recno(), 5u);
+    area.skip();
+    EXPECT_TRUE(area.eof());
+    EXPECT_EQ(area.recno(), area.reccount() + 1);
+    EXPECT_EQ(area.str("TITLE"), std::string(30, ' '));
+    EXPECT_EQ(area.num("TNUM"), 0);
+    area.skip();
+    EXPECT_TRUE(area.eof());
+    area.skip(-1);  // back from the end onto the last visible record
+    EXPECT_FALSE(area.eof());
+    EXPECT_EQ(area.recno(), 5u);
+}
+
+TEST_F(Navigation, BeforeTheFirstKeepsTheFirstRecordWithTheBeginFlag) {
+    settings.skipErased = true;
+    area.goTop();
+    EXPECT_EQ(area.recno(), 4u);  // Akira: TNUM 10, the deleted Alien passed over
+    area.skip(-1);
+    EXPECT_TRUE(area.bof());
+    EXPECT_FALSE(area.eof());
+    EXPECT_EQ(area.recno(), 4u);
+    EXPECT_EQ(trimmed(area.str("TITLE")), "Akira");
+    area.skip();
+    EXPECT_FALSE(area.bof());
+    EXPECT_EQ(area.recno(), 3u);
+}
+
+TEST_F(Navigation, SkipsSeveralAtOnceAndStopsAtTheEnds) {
+    area.setOrder(0);
+    area.goTop();
+    area.skip(3);
+    EXPECT_EQ(area.recno(), 4u);
+    area.skip(-2);
+    EXPECT_EQ(area.recno(), 2u);
+    area.skip(-5);
+    EXPECT_TRUE(area.bof());
+    EXPECT_EQ(area.recno(), 1u);
+    area.skip(9);
+    EXPECT_TRUE(area.eof());
+}
+
+TEST_F(Navigation, NoVisibleRecordSetsBothFlags) {
+    area.setFilter([](const WorkArea&) { return false; });
+    area.goTop();
+    EXPECT_TRUE(area.eof());
+    EXPECT_TRUE(area.bof());
+    area.goBottom();
+    EXPECT_TRUE(area.eof());
+    EXPECT_EQ(area.count(), 0);
+}
+
+TEST_F(Navigation, GotoStandsOnAFilteredRecordAndIndexMovesGoOnFromIt) {
+    area.setFilter([](const WorkArea& a) { return a.num("TNUM") >= 20; });
+    area.go(4);  // Akira, rejected by the filter
+    EXPECT_EQ(area.recno(), 4u);
+    EXPECT_FALSE(area.eof());
+    area.skip();  // TNUM order after Akira (10): Brazil (20)
+    EXPECT_EQ(area.recno(), 3u);
+    area.go(99);
+    EXPECT_TRUE(area.eof());
+    EXPECT_EQ(area.recno(), 6u);
+}
+
+struct SeekCase {
+    int order;
+    std::string key;
+    bool soft;
+    bool found;
+    uint32_t recno;  // 6 = the phantom record
+};
+
+TEST_F(Navigation, SeeksKeyPrefixesHardAndSoft) {
+    settings.skipErased = true;
+    const std::vector<SeekCase> cases = {
+        {2, "Brazil", false, true, 3}, {2, "B", false, true, 3},     {2, "Bz", false, false, 6},
+        {2, "Bz", true, false, 1},     {2, "Zorro", true, false, 6}, {2, "Ali", true, false, 3},
+        {1, "20", false, true, 3},     {1, "25", true, false, 1},    {1, "10", false, true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        area.setOrder(c.order);
+        EXPECT_EQ(area.seek(c.key, c.soft), c.found);
+        EXPECT_EQ(area.found(), c.found);
+        EXPECT_EQ(area.recno(), c.recno);
+        EXPECT_EQ(area.eof(), c.recno == 6);
+    }
+    area.setOrder(1);
+    EXPECT_TRUE(area.seek(40.0));
+    EXPECT_EQ(area.recno(), 5u);
+    area.skip();
+    EXPECT_TRUE(area.eof());
+}
+
+TEST_F(Navigation, LocateAndCountSeeOnlyVisibleRecords) {
+    settings.skipErased = true;
+    area.setOrder(0);
+    EXPECT_EQ(area.count(), 4);
+    EXPECT_TRUE(area.eof());
+    EXPECT_TRUE(area.locate([](const WorkArea& a) { return a.num("TNUM") == 10; }));
+    EXPECT_EQ(area.recno(), 4u);  // Alien is deleted
+    EXPECT_FALSE(area.locate([](const WorkArea& a) { return a.num("TNUM") == 11; }));
+    EXPECT_TRUE(area.eof());
+    EXPECT_FALSE(area.found());
+}
+
+}  // namespace
+}  // namespace mq::test
