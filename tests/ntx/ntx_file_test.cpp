@@ -1,0 +1,218 @@
+// The index file itself: what a build writes, what survives reopening, and
+// how the file behaves under failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "ntx_fixture.h"
+#include "services/base/failure.h"
+#include "services/table/file_io.h"
+#include "support/temp_dir.h"
+
+namespace mq {
+namespace {
+
+using test::Entries;
+
+unsigned u16At(const std::string& bytes, size_t off) {
+    return static_cast<unsigned char>(bytes[off]) | static_cast<unsigned char>(bytes[off + 1]) << 8;
+}
+
+// Many equal keys, in shuffled order.
+Entries shuffledEntries(size_t n, int keySize, unsigned seed) {
+    std::mt19937 rng(seed);
+    Entries e;
+    for (uint32_t r = 1; r <= n; ++r) {
+        std::string k(static_cast<size_t>(keySize), ' ');
+        k[0] = static_cast<char>('A' + rng() % 26);
+        k[1] = static_cast<char>('A' + rng() % 26);
+        e.emplace_back(k, r);
+    }
+    std::shuffle(e.begin(), e.end(), rng);
+    return e;
+}
+
+Entries sortedModel(Entries e, bool unique) {
+    std::sort(e.begin(), e.end());
+    if (unique)
+        e.erase(std::unique(e.begin(), e.end(), [](auto& a, auto& b) { return a.first == b.first; }), e.end());
+    return e;
+}
+
+class NtxFile : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::filesystem::path path = dir.path() / "VIDEO.NTX";
+};
+
+TEST_F(NtxFile, BuildOrdersEqualKeysByRecordAndUniqueKeepsTheFirst) {
+    const Entries input = shuffledEntries(3000, 10, 11);
+    for (bool unique : {false, true}) {
+        test::buildIndex(path, input, 10, unique);
+        Ntx ntx;
+        ntx.open(path, false);
+        ntx.verify();
+        EXPECT_EQ(test::walkForward(ntx), sortedModel(input, unique)) << "unique " << unique;
+    }
+}
+
+TEST_F(NtxFile, BuildBeyondMemoryMergesRunsAndLeavesNoTemporaryFiles) {
+    const Entries input = shuffledEntries(100000, 200, 12);
+    for (bool unique : {false, true}) {
+        test::buildIndex(path, input, 200, unique);
+        Ntx ntx;
+        ntx.open(path, false);
+        ntx.verify();
+        EXPECT_EQ(test::walkForward(ntx), sortedModel(input, unique)) << "unique " << unique;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(NtxFile, HeaderHoldsTheClassicFields) {
+    test::buildIndex(path, {{"STAR WARS", 1}}, 30, true, "TITLE");
+    const std::string b = test::fileBytes(path);
+    ASSERT_EQ(b.size() % 1024, 0u);
+    EXPECT_EQ(u16At(b, 0), 6u);
+    EXPECT_EQ(u16At(b, 12), 38u);  // item size
+    EXPECT_EQ(u16At(b, 14), 30u);  // key size
+    EXPECT_EQ(u16At(b, 18), 24u);  // max items
+    EXPECT_EQ(u16At(b, 20), 12u);  // half page
+    EXPECT_EQ(b.substr(22, 6), std::string("TITLE\0", 6));
+    EXPECT_EQ(b[278], 1);
+
+    Ntx ntx;
+    ntx.open(path, false);
+    EXPECT_EQ(ntx.keyExpr(), "TITLE");
+    EXPECT_EQ(ntx.keySize(), 30);
+    EXPECT_TRUE(ntx.unique());
+}
+
+TEST_F(NtxFile, KeyExpressionAndVersionSurviveUpkeep) {
+    test::buildIndex(path, {}, 4, false, "TNUM");
+    const unsigned before = u16At(test::fileBytes(path), 2);
+    {
+        Ntx ntx;
+        ntx.open(path, true);
+        ntx.insert("0005", 1);
+        ntx.insert("0003", 2);
+        ntx.erase("0005", 1);
+    }
+    const std::string after = test::fileBytes(path);
+    EXPECT_EQ(u16At(after, 2), before + 3);
+    Ntx ntx;
+    ntx.open(path, false);
+    EXPECT_EQ(ntx.keyExpr(), "TNUM");
+    EXPECT_EQ(test::walkForward(ntx), (Entries{{"0003", 2}}));
+}
+
+TEST_F(NtxFile, SeekStandsOnTheNextKeyWhenItMisses) {
+    test::buildIndex(path, {{"CHERRY", 3}, {"APPLE ", 1}, {"BANANA", 2}}, 6);
+    Ntx ntx;
+    ntx.open(path, false);
+    struct Case {
+        const char* prefix;
+        bool found;
+        const char* standsOn;  // nullptr: past the end
+    };
+    const Case cases[] = {{"B", true, "BANANA"},    {"BZ", false, "CHERRY"}, {"Z", false, nullptr},
+                          {"", true, "APPLE "},    {"APPLE ", true, "APPLE "}, {"A", true, "APPLE "},
+                          {"CHERRYPIE", true, "CHERRY"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ntx.seek(c.prefix), c.found) << c.prefix;
+        ASSERT_EQ(ntx.valid(), c.standsOn != nullptr) << c.prefix;
+        if (c.standsOn) {
+            EXPECT_EQ(ntx.key(), c.standsOn) << c.prefix;
+        }
+    }
+}
+
+TEST_F(NtxFile, AnEmptyIndexHasNoEntriesAndTakesNewOnes) {
+    test::buildIndex(path, {}, 8);
+    Ntx ntx;
+    ntx.open(path, true);
+    EXPECT_FALSE(ntx.first());
+    EXPECT_FALSE(ntx.last());
+    EXPECT_FALSE(ntx.seek(""));
+    EXPECT_FALSE(ntx.erase("X", 1));
+    ntx.insert("X", 1);
+    EXPECT_EQ(test::walkForward(ntx), (Entries{{"X       ", 1}}));
+}
+
+TEST_F(NtxFile, PagesFreedByErasingComeBackIntoUse) {
+    const Entries input = shuffledEntries(5000, 40, 13);
+    test::buildIndex(path, {}, 40);
+    auto fill = [&] {
+        Ntx ntx;
+        ntx.open(path, true);
+        for (auto& [k, r] : input) ntx.insert(k, r);
+    };
+    fill();
+    {
+        Ntx ntx;
+        ntx.open(path, true);
+        for (auto& [k, r] : input) ASSERT_TRUE(ntx.erase(k, r));
+        ntx.verify();
+        EXPECT_FALSE(ntx.first());
+    }
+    const auto grown = std::filesystem::file_size(path);
+    fill();
+    EXPECT_EQ(std::filesystem::file_size(path), grown);
+    Ntx ntx;
+    ntx.open(path, false);
+    ntx.verify();
+    EXPECT_EQ(test::walkForward(ntx), sortedModel(input, false));
+}
+
+TEST_F(NtxFile, ReadOnlyIndexRefusesChanges) {
+    test::buildIndex(path, {{"A", 1}}, 1);
+    const std::string bytes = test::fileBytes(path);
+    Ntx ntx;
+    ntx.open(path, false);
+    try {
+        ntx.insert("B", 2);
+        FAIL() << "insert into a read-only index";
+    } catch (const FailureError& e) {
+        EXPECT_EQ(e.failure.info, "open error");
+    }
+    ntx.close();
+    EXPECT_EQ(test::fileBytes(path), bytes);
+}
+
+TEST_F(NtxFile, MissingFileIsAnOpenError) {
+    Ntx ntx;
+    try {
+        ntx.open(dir.path() / "NONE.NTX", false);
+        FAIL() << "opened a missing file";
+    } catch (const FailureError& e) {
+        EXPECT_EQ(e.failure.info, "open error");
+        EXPECT_EQ(e.failure.file, (dir.path() / "NONE.NTX").string());
+    }
+}
+
+// A crash at any write of a rebuild leaves the old index whole.
+TEST_F(NtxFile, CrashDuringBuildLeavesTheOldIndex) {
+    const Entries old = shuffledEntries(500, 12, 14);
+    const Entries fresh = shuffledEntries(900, 12, 15);
+    test::buildIndex(path, old, 12);
+    const std::string oldBytes = test::fileBytes(path);
+    bool finished = false;
+    for (long failAt = 1; !finished; ++failAt) {
+        io::setFaultHook([failAt](long n) { return n == failAt; });
+        try {
+            test::buildIndex(path, fresh, 12);
+            finished = true;
+        } catch (const io::InjectedFault&) {
+            EXPECT_EQ(test::fileBytes(path), oldBytes) << "failed at write " << failAt;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+        }
+        io::setFaultHook({});
+        ASSERT_LT(failAt, 100);
+    }
+    Ntx ntx;
+    ntx.open(path, false);
+    EXPECT_EQ(test::walkForward(ntx), sortedModel(fresh, false));
+}
+
+}  // namespace
+}  // namespace mq
