@@ -255,7 +255,8 @@ void Dbf::refreshCount() {
     const uint64_t fit = size > static_cast<uint64_t>(headerSize_)
                              ? (size - static_cast<uint64_t>(headerSize_)) / static_cast<uint64_t>(recordSize_)
                              : 0;
-    const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(u32(h + 4), fit));
+    // Records this handle appended count even before its header reached the disk.
+    const uint32_t count = std::max(count_, static_cast<uint32_t>(std::min<uint64_t>(u32(h + 4), fit)));
     if (count != count_) {
         count_ = count;
         cacheCount_ = 0;

@@ -43,6 +43,8 @@ public:
     // Takes the record count from the header again (another program may
     // have appended).
     void refreshCount();
+    // Drops the read buffer, so the next read sees what another writer put there.
+    void forget() { cacheCount_ = 0; }
     std::string blankRecord() const;
 
 private:

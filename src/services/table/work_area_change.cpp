@@ -48,6 +48,7 @@ bool WorkArea::appendBlank() {
         const uint32_t n = a.dbf.count() + 1;
         try {
             a.dbf.write(n, a.blank.data());
+            if (shared) a.dbf.flush();  // other programs see the new count at once
         } catch (...) {
             if (shared) locks::release(fd, locks::kHeaderByte);
             throw;

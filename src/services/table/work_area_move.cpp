@@ -139,6 +139,7 @@ void WorkArea::Impl::bottom() {
 
 void WorkArea::Impl::skip(long n) {
     if (n == 0) {
+        dbf.forget();
         if (!eof) stand(recno);
         return;
     }
@@ -200,6 +201,8 @@ void WorkArea::go(uint32_t n) {
         impl_->commit();
         impl_->eof = impl_->bof = false;
         impl_->cursorSynced = false;
+        // A shared table may have been changed by another program: read afresh.
+        if (impl_->mode == OpenMode::Shared) impl_->dbf.forget();
         if (n >= 1 && n <= impl_->dbf.count())
             impl_->stand(n);
         else
