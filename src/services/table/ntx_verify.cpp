@@ -14,7 +14,7 @@ public:
 
     void tree(uint32_t off, size_t depth) {
         if (depth >= ntx::kMaxDepth) m_.damage("tree deeper than any sound index (a loop)");
-        const ntx::Page p = read(off, "page visited twice (a loop in the tree)");
+        const ntx::Page p = read(off, "page reached twice (a loop or a shared page)");
         if (p.leaf()) {
             if (leafDepth_ < 0) leafDepth_ = static_cast<long>(depth);
             if (leafDepth_ != static_cast<long>(depth)) m_.damage("leaves at different depths");

@@ -1,0 +1,136 @@
+// Damaged files: each is reported as "index file corrupted", and none is
+// ever written to.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ntx_fixture.h"
+#include "services/base/failure.h"
+#include "support/temp_dir.h"
+
+namespace mq {
+namespace {
+
+using test::Entries;
+
+// Byte access to an index image.
+struct Image {
+    std::string b;
+    uint32_t u16(size_t off) const {
+        return static_cast<unsigned char>(b[off]) | static_cast<unsigned char>(b[off + 1]) << 8;
+    }
+    uint32_t u32(size_t off) const { return u16(off) | u16(off + 2) << 16; }
+    void put16(size_t off, uint32_t v) {
+        b[off] = static_cast<char>(v);
+        b[off + 1] = static_cast<char>(v >> 8);
+    }
+    void put32(size_t off, uint32_t v) {
+        put16(off, v & 0xFFFF);
+        put16(off + 2, v >> 16);
+    }
+    uint32_t root() const { return u32(4); }
+    size_t slot(uint32_t page, int i) const { return page + u16(page + 2 + 2 * i); }
+    uint32_t child(uint32_t page, int i) const { return u32(slot(page, i)); }
+    uint32_t firstLeaf() const { return child(root(), 0); }
+    uint32_t lastLeaf() const { return child(root(), static_cast<int>(u16(root()))); }
+};
+
+struct Damage {
+    const char* what;
+    std::function<void(Image&)> apply;
+    bool seenInUse;  // found by opening, walking and changing, not only by a full check
+};
+
+const Damage kDamages[] = {
+    {"header cut short", [](Image& m) { m.b.resize(1000); }, true},
+    {"empty file", [](Image& m) { m.b.clear(); }, true},
+    {"root page cut off", [](Image& m) { m.b.resize(m.b.size() - 512); }, true},
+    {"file cut before the root", [](Image& m) { m.b.resize(3 * 1024); }, true},
+    {"root out of range", [](Image& m) { m.put32(4, 0x7FFFFC00); }, true},
+    {"root off a page boundary", [](Image& m) { m.put32(4, 1500); }, true},
+    {"bad signature", [](Image& m) { m.put16(0, 0x1234); }, true},
+    {"item size not key size + 8", [](Image& m) { m.put16(12, 20); }, true},
+    {"key size beyond a page", [](Image& m) { m.put16(14, 300), m.put16(12, 308); }, true},
+    {"key size 0", [](Image& m) { m.put16(14, 0), m.put16(12, 8); }, true},
+    {"max items beyond a page", [](Image& m) { m.put16(18, 200); }, true},
+    {"item count too large", [](Image& m) { m.put16(m.firstLeaf(), 200); }, true},
+    {"item count one over max", [](Image& m) { m.put16(m.firstLeaf(), m.u16(18) + 1); }, true},
+    {"item offset out of range", [](Image& m) { m.put16(m.firstLeaf() + 2, 1020); }, true},
+    {"child page out of range", [](Image& m) { m.put32(m.slot(m.root(), 1), 0x00FFFC00); }, true},
+    {"page its own child", [](Image& m) { m.put32(m.slot(m.root(), 0), m.root()); }, true},
+    {"loop back to the root",
+     [](Image& m) {
+         const uint32_t leaf = m.firstLeaf();
+         for (int i = 0; i <= static_cast<int>(m.u16(leaf)); ++i) m.put32(m.slot(leaf, i), m.root());
+     },
+     true},
+    {"keys out of order in a page", [](Image& m) { m.b[m.slot(m.firstLeaf(), 0) + 8] = '\xFF'; }, true},
+    {"free list out of range", [](Image& m) { m.put32(8, 0x10000000); }, true},
+    {"free list names a page in use", [](Image& m) { m.put32(8, m.firstLeaf()); }, true},
+    {"keys out of order across pages", [](Image& m) { m.b[m.slot(m.lastLeaf(), 0) + 8] = '\0'; }, false},
+    {"page with two parents", [](Image& m) { m.put32(m.slot(m.root(), 1), m.firstLeaf()); }, false},
+};
+
+// Opens writable, walks every entry, changes one and closes.
+void useIndex(const std::filesystem::path& path) {
+    Ntx ntx;
+    ntx.open(path, true);
+    test::walkForward(ntx);
+    ntx.insert("NEW", 9999);
+    ntx.erase("NEW", 9999);
+    ntx.close();
+}
+
+TEST(NtxCorrupt, DamageIsReportedAndTheFileLeftAlone) {
+    test::TempDir dir;
+    const auto path = dir.path() / "DAMAGED.NTX";
+    Entries entries;
+    for (uint32_t r = 1; r <= 600; ++r) entries.emplace_back("K" + std::to_string(100000 + r), r);
+    test::buildIndex(path, entries, 10);
+    Image sound{test::fileBytes(path)};
+    ASSERT_GT(sound.u16(sound.root()), 2u) << "the fixture needs a root with several children";
+
+    for (const Damage& d : kDamages) {
+        SCOPED_TRACE(d.what);
+        Image img = sound;
+        d.apply(img);
+        test::writeBytes(path, img.b);
+        std::string why;
+        EXPECT_FALSE(verifyIndexFile(path, &why));
+        EXPECT_EQ(why.rfind("index file corrupted", 0), 0u) << why;
+        if (d.seenInUse) {
+            try {
+                useIndex(path);
+                ADD_FAILURE() << "damage not seen";
+            } catch (const FailureError& e) {
+                EXPECT_EQ(e.failure.info, "index file corrupted");
+                EXPECT_EQ(e.failure.file, path.string());
+            }
+        }
+        EXPECT_EQ(test::fileBytes(path), img.b);
+    }
+}
+
+// The page checks on every read stop a damaged page reached by a change:
+// nothing changed before that is written afterwards.
+TEST(NtxCorrupt, ChangesBeforeTheDamageWasSeenAreNotWritten) {
+    test::TempDir dir;
+    const auto path = dir.path() / "DAMAGED.NTX";
+    Entries entries;
+    for (uint32_t r = 1; r <= 600; ++r) entries.emplace_back("K" + std::to_string(100000 + r), r);
+    test::buildIndex(path, entries, 10);
+    Image img{test::fileBytes(path)};
+    img.put16(img.lastLeaf(), 200);
+    test::writeBytes(path, img.b);
+
+    Ntx ntx;
+    ntx.open(path, true);
+    ntx.insert("A", 1);  // lands in the first leaf, which is sound
+    EXPECT_THROW(ntx.insert("Z", 2), FailureError);
+    EXPECT_THROW(ntx.insert("B", 3), FailureError);
+    ntx.close();
+    EXPECT_EQ(test::fileBytes(path), img.b);
+}
+
+}  // namespace
+}  // namespace mq
