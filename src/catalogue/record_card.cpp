@@ -72,6 +72,18 @@ void drawCardFrame(State& st, std::string_view title, int titleCol) {
     for (int row : {3, 5, 7, 10, 22}) say(row, 1, st.LINE1);
 }
 
-void shortPause() { sleepSeconds(0.4); }
+namespace {
+std::function<void()>& pauseObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+}  // namespace
+
+void setPauseObserver(std::function<void()> observer) { pauseObserver() = std::move(observer); }
+
+void shortPause() {
+    if (pauseObserver()) pauseObserver()();
+    sleepSeconds(0.4);
+}
 
 }  // namespace mq

@@ -3,6 +3,7 @@
 // text), inside the card frame the calling flow draws; and the navigation
 // step the change flow and the match browser share.
 #pragma once
+#include <functional>
 #include <string_view>
 
 #include "shell/state.h"
@@ -41,5 +42,8 @@ CardOutcome applyCardNavigation(State& st, const CardNavigation& nav);
 
 // The pause that keeps a message on the screen without waiting for a key.
 void shortPause();
+// Called at the start of every such pause: lets a test read the message that
+// the screen shows only for the pause.
+void setPauseObserver(std::function<void()> observer);
 
 }  // namespace mq

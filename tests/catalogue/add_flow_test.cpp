@@ -1,0 +1,121 @@
+// "Add Video": what the card, the "Another?" question and Esc leave in the
+// file and in the title count.
+#include "video_flow_fixture.h"
+
+namespace mq::test {
+namespace {
+
+struct AddCase {
+    const char* name;
+    void (*script)(VideoFlowTest&);
+    std::vector<StoredVideo> records;  // in record order, after the one video there before
+    double count;
+};
+
+class AddFlow : public VideoFlowTest, public ::testing::WithParamInterface<AddCase> {};
+
+void enterAlien(VideoFlowTest& t) {
+    t.field("7");
+    t.field("Alien");
+    t.term().press(key::PgDn);
+}
+
+const StoredVideo kBefore{1, "Existing", false};
+
+const AddCase kAddCases[] = {
+    {"ChangesThenNo",
+     [](VideoFlowTest& t) {
+         enterAlien(t);
+         t.answer('C');
+         t.term().press(key::PgDn);
+         t.answer('N');
+     },
+     {kBefore, {7, "Alien", false}}, 2},
+    {"ChangesThenEsc",
+     [](VideoFlowTest& t) {
+         enterAlien(t);
+         t.answer('C');
+         t.term().press(key::Esc);
+     },
+     {kBefore, {7, "Alien", true}}, 1},
+    {"EscOnBlankCard", [](VideoFlowTest& t) { t.term().press(key::Esc); }, {kBefore, {0, "", true}}, 1},
+    {"EscAtAnother",
+     [](VideoFlowTest& t) {
+         enterAlien(t);
+         t.term().press(key::Esc);
+     },
+     {kBefore, {7, "Alien", false}}, 2},
+    {"YesThenNo",
+     [](VideoFlowTest& t) {
+         enterAlien(t);
+         t.answer('Y');
+         t.field("8");
+         t.field("Brazil");
+         t.term().press(key::PgDn);
+         t.answer('N');
+     },
+     {kBefore, {7, "Alien", false}, {8, "Brazil", false}}, 3},
+    {"YesThenEscOnNewCard",
+     [](VideoFlowTest& t) {
+         enterAlien(t);
+         t.answer('Y');
+         t.term().press(key::Esc);
+     },
+     {kBefore, {7, "Alien", false}, {0, "", true}}, 2},
+    {"WordWrapThenEscInSecondRead",
+     [](VideoFlowTest& t) {
+         t.field("7");
+         t.field("Alien");
+         t.term().press(key::PgUp);
+         t.term().press(key::Esc);
+         t.answer('N');
+     },
+     {kBefore, {7, "Alien", false}}, 2},
+};
+
+TEST_P(AddFlow, LeavesRecordsAndTitleCount) {
+    addVideos({{1, "Existing"}});
+    GetParam().script(*this);
+    EXPECT_EQ(run(VIDADD).ending, ProgramDriver::Ending::Returned);
+    EXPECT_EQ(term().pending(), 0u);
+    EXPECT_EQ(titleCount(), GetParam().count);
+    EXPECT_EQ(st->FET, GetParam().count);
+    EXPECT_EQ(inRecordOrder(), GetParam().records);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AddFlow, ::testing::ValuesIn(kAddCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VideoFlowTest, AddCardAndQuestionAreLaidOut) {
+    term().snapshot("card");
+    field("7");
+    field("Alien");
+    term().press(key::PgDn);
+    term().snapshot("another");
+    answer('C');
+    term().snapshot("again");
+    term().press(key::PgDn);
+    answer('N');
+    run(VIDADD);
+
+    const ScreenText expected[] = {
+        {"card", 1, 0, "\xC9\xCD"},
+        {"card", 1, 37, "}Add{"},
+        {"card", 24, 78, "\xCD\xBC"},
+        {"card", 2, 32, "Tape Number:"},
+        {"card", 3, 1, rep(205, 78)},
+        {"card", 22, 1, rep(205, 78)},
+        {"card", 4, 21, "Feature:"},
+        {"card", 11, 36, "Synopsis"},
+        {"card", 6, 63, st->U3 + ":"},
+        {"card", 23, 16, "F1=Quik Info    PageUp=WordWrap    PageDown=Done"},
+        {"another", 23, 23, "Another? {Y=Yes/C=Make Changes}"},
+        {"another", 23, 55, "N"},
+        {"again", 1, 37, "}Add{"},
+        {"again", 4, 30, "Alien"},
+    };
+    EXPECT_SHOWN(*this, expected);
+}
+
+}  // namespace
+}  // namespace mq::test

@@ -1,0 +1,153 @@
+// F1: highest tape number in use and the next missing one, and everything
+// as it was afterwards.
+#include "catalogue/video_text.h"
+#include "video_flow_fixture.h"
+
+namespace mq::test {
+namespace {
+
+struct NumberCase {
+    const char* name;
+    std::vector<double> numbers;  // tape numbers, in record order
+    int deletedRecord;            // record number marked deleted, 0 none
+    bool fiveAndUp;               // a filter passing tape numbers of 5 and more
+    double highest, next;
+};
+
+const NumberCase kNumberCases[] = {
+    {"GapAfterThree", {1, 2, 2, 3, 5}, 0, false, 5, 4},
+    {"RunToTheEnd", {5, 6, 7}, 0, false, 7, 8},
+    {"EmptyTable", {}, 0, false, 0, 1},
+    {"RecordOrderDoesNotMatter", {3, 1, 2}, 0, false, 3, 4},
+    {"DeletedRecordLeftOut", {1, 2, 2, 3, 5}, 5, false, 3, 4},
+    {"FilterLimitsIt", {1, 2, 2, 3, 5, 6}, 0, true, 6, 7},
+};
+
+class QuickInfo : public VideoFlowTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(QuickInfo, ShowsHighestAndNextMissing) {
+    const NumberCase& c = GetParam();
+    std::vector<std::pair<double, std::string>> videos;
+    for (double n : c.numbers) videos.emplace_back(n, "Tape " + num4(n));
+    addVideos(videos);
+    WorkArea& area = st->main();
+    if (c.deletedRecord) {
+        area.go(static_cast<uint32_t>(c.deletedRecord));
+        area.markDeleted();
+    }
+    if (c.fiveAndUp) area.setFilter([](const WorkArea& a) { return a.num("TNUM") >= 5; });
+    if (!c.numbers.empty()) area.go(2);
+    const uint32_t before = area.recno();
+
+    term().snapshot("wait");
+    term().press(key::F1);
+    term().snapshot("box");
+    term().type("x");  // back from the box
+    term().snapshot("back");
+    term().type("x");  // ends the key wait
+    uint32_t after = 0;
+    bool filtered = false;
+    EXPECT_EQ(run([&](State& s) {
+                  pressAnyKey();
+                  after = s.main().recno();
+                  filtered = s.main().hasFilter();
+                  // The catalogue's own index is the one kept up to date again.
+                  s.main().clearFilter();
+                  s.main().goTop();
+                  if (!s.main().eof()) s.main().replace("TNUM", 9999.0);
+              }).ending,
+              ProgramDriver::Ending::Returned);
+
+    const ScreenText expected[] = {
+        {"box", 10, 20, "\xC9" + rep(205, 39) + "\xBB"},
+        {"box", 12, 25, "Highest Number In Use...." + num4(c.highest)},
+        {"box", 13, 26, "Next Missing Number...." + num4(c.next)},
+        {"box", 15, 28, "Press Any Key To Return"},
+        {"box", 16, 61, rep(176, 2)},
+        {"box", 17, 21, rep(176, 42)},
+    };
+    EXPECT_SHOWN(*this, expected);
+    for (int row = 9; row <= 18; ++row) EXPECT_EQ(term().snapshotRow("back", row), term().snapshotRow("wait", row));
+    EXPECT_EQ(st->ZZ, c.highest);
+    EXPECT_EQ(st->YY, c.next);
+    ASSERT_EQ(term().tones().size(), 8u);  // a beep before the box and one after the key
+    EXPECT_EQ(term().tones()[4].frequency, 434);
+
+    EXPECT_FALSE(fileExists(st->DD + ":TEMP.NTX"));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(filtered, c.fiveAndUp);
+    if (!c.numbers.empty()) {
+        EXPECT_EQ(inIndexOrder().back().tnum, 9999);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuickInfo, ::testing::ValuesIn(kNumberCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VideoFlowTest, QuickInfoRestoresCursor) {
+    term().type("x");
+    run([](State& s) {
+        setCursor(5, 7);
+        HELP(s);
+    });
+    EXPECT_EQ(cursorRow(), 5);
+    EXPECT_EQ(cursorCol(), 7);
+}
+
+TEST_F(VideoFlowTest, QuickInfoOnTheAddCardCountsTheNewRecordAsZero) {
+    addVideos({{1, "One"}, {2, "Two"}, {4, "Four"}});
+    term().press(key::F1);
+    term().snapshot("box");
+    term().type("x");
+    term().snapshot("card");
+    term().press(key::Esc);
+    run(VIDADD);
+    EXPECT_TRUE(showsAt("box", 12, 25, "Highest Number In Use....   4"));
+    EXPECT_TRUE(showsAt("box", 13, 26, "Next Missing Number....   3"));
+    EXPECT_TRUE(showsAt("card", 1, 37, "}Add{"));
+    EXPECT_TRUE(showsAt("card", 23, 16, "F1=Quik Info"));
+    EXPECT_EQ(titleCount(), 3);
+    EXPECT_EQ(inRecordOrder().back(), (StoredVideo{0, "", true}));
+}
+
+// The set-up screens hold COLOUR.SET in the main work area: F1 there shows
+// the catalogue's numbers and leaves the settings record open and current.
+TEST_F(VideoFlowTest, QuickInfoWhileTheSettingsTableIsOpen) {
+    addVideos({{5, "Five"}, {6, "Six"}, {7, "Seven"}});
+    term().snapshot("box");
+    term().type("x");
+    int area = 0;
+    std::string path;
+    double fet = 0;
+    run([&](State& s) {
+        s.main().use("COLOUR.SET");
+        HELP(s);
+        area = s.db.currentNumber();
+        path = s.main().path();
+        fet = s.main().num("FET");
+    });
+    EXPECT_TRUE(showsAt("box", 12, 25, "Highest Number In Use....   7"));
+    EXPECT_TRUE(showsAt("box", 13, 26, "Next Missing Number....   8"));
+    EXPECT_EQ(area, 1);
+    EXPECT_EQ(path, "COLOUR.SET");
+    EXPECT_EQ(fet, 3);
+    EXPECT_FALSE(fileExists(st->DD + ":TEMP.NTX"));
+}
+
+TEST_F(VideoFlowTest, QuickInfoBeforeAnyCatalogueExists) {
+    term().snapshot("box");
+    term().type("x");
+    std::string path;
+    run([&](State& s) {
+        s.main().use("COLOUR.SET");
+        s.DD = "Q";  // a drive that is not ready
+        HELP(s);
+        path = s.main().path();
+    });
+    EXPECT_TRUE(showsAt("box", 12, 25, "Highest Number In Use....   0"));
+    EXPECT_TRUE(showsAt("box", 13, 26, "Next Missing Number....   1"));
+    EXPECT_EQ(path, "COLOUR.SET");
+}
+
+}  // namespace
+}  // namespace mq::test
