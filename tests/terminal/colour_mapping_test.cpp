@@ -78,7 +78,9 @@ void expectOnePairPerColourCombination(ColourDepth depth, int pairs, int highest
         combos.insert({s.fg, s.bg});
         for (int b = 0; b < 256; ++b) {
             TextStyle t = textStyle(static_cast<uint8_t>(b), depth, pairs);
-            if (t.pair == s.pair) EXPECT_TRUE(t.fg == s.fg && t.bg == s.bg) << a << " " << b;
+            if (t.pair == s.pair) {
+                EXPECT_TRUE(t.fg == s.fg && t.bg == s.bg) << a << " " << b;
+            }
         }
     }
     EXPECT_EQ(used.size(), combos.size());

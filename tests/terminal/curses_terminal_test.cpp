@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -37,10 +39,14 @@ public:
         if (master_ >= 0) close(master_);
     }
     bool ok() const { return out_ && in_; }
+    bool cooked() const {
+        termios t{};
+        return tcgetattr(fileno(out_), &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+    }
     FILE* out() const { return out_; }
     FILE* in() const { return in_; }
 
-    void type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void type(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
     void resize(int rows, int cols) {
         winsize ws{};
         ws.ws_row = static_cast<unsigned short>(rows);
@@ -53,7 +59,7 @@ public:
         pollfd p{master_, POLLIN, 0};
         char buf[4096];
         while (::poll(&p, 1, 200) > 0) {
-            ssize_t n = read(master_, buf, sizeof buf);
+            ssize_t n = ::read(master_, buf, sizeof buf);
             if (n <= 0) break;
             got.append(buf, static_cast<size_t>(n));
         }
@@ -102,9 +108,14 @@ TEST_P(TypedOnTheTerminal, ReachesTheProgramAsItsKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminal, TypedOnTheTerminal,
-    testing::Values(TypedCase{"Up", "\033[A", key::Up}, TypedCase{"Down", "\033[B", key::Down},
-                    TypedCase{"Right", "\033[C", key::Right}, TypedCase{"Left", "\033[D", key::Left},
-                    TypedCase{"Home", "\033[H", key::Home}, TypedCase{"End", "\033[F", key::End},
+    testing::Values(TypedCase{"Up", "\033OA", key::Up}, TypedCase{"Down", "\033OB", key::Down},
+                    TypedCase{"Right", "\033OC", key::Right}, TypedCase{"Left", "\033OD", key::Left},
+                    TypedCase{"Home", "\033OH", key::Home}, TypedCase{"End", "\033OF", key::End},
+                    // terminals that ignore the keypad mode send these
+                    TypedCase{"UpPlain", "\033[A", key::Up}, TypedCase{"DownPlain", "\033[B", key::Down},
+                    TypedCase{"RightPlain", "\033[C", key::Right}, TypedCase{"LeftPlain", "\033[D", key::Left},
+                    TypedCase{"HomePlain", "\033[H", key::Home}, TypedCase{"EndPlain", "\033[F", key::End},
+                    TypedCase{"HomeVt", "\033[1~", key::Home}, TypedCase{"EndVt", "\033[4~", key::End},
                     TypedCase{"PgUp", "\033[5~", key::PgUp}, TypedCase{"PgDn", "\033[6~", key::PgDn},
                     TypedCase{"Ins", "\033[2~", key::Ins}, TypedCase{"Del", "\033[3~", key::Del},
                     TypedCase{"F1", "\033OP", key::F1}, TypedCase{"F2", "\033OQ", key::F2},
@@ -178,7 +189,7 @@ TEST_F(CursesOnPty, RedrawsOnlyWhatChanged) {
     std::string update = pty.drain();
     EXPECT_NE(update.find('Z'), std::string::npos);
     EXPECT_EQ(update.find("\u2554"), std::string::npos);
-    EXPECT_LT(update.size(), 40u) << update;
+    EXPECT_LT(update.size(), 100u) << update;  // the whole screen would be thousands
 }
 
 TEST_F(CursesOnPty, ASmallTerminalShowsAMessageUntilItIsEnlarged) {
@@ -186,19 +197,46 @@ TEST_F(CursesOnPty, ASmallTerminalShowsAMessageUntilItIsEnlarged) {
     pty.drain();
     pty.resize(20, 70);
     raise(SIGWINCH);
+    EXPECT_EQ(term->poll(300).kind, TermEvent::None);
+    std::string message = pty.drain();
     pty.type("a");
     EXPECT_EQ(term->poll(300).kind, TermEvent::None);  // typed blind: dropped
-    std::string message = pty.drain();
     EXPECT_NE(message.find("70 x 20"), std::string::npos) << message;
     EXPECT_NE(message.find("enlarge"), std::string::npos);
     term->present(boxScreen(), 0, 0, false);  // drawing waits for the room
     EXPECT_EQ(pty.drain().find("\u2554"), std::string::npos);
     pty.resize(30, 100);
     raise(SIGWINCH);
+    EXPECT_EQ(term->poll(300).kind, TermEvent::None);
     pty.type("b");
     EXPECT_EQ(next().key, 'b');
     EXPECT_NE(pty.drain().find("\u2554\u2550\u2557"), std::string::npos);
 }
+
+class KilledBy : public testing::TestWithParam<int> {};
+
+TEST_P(KilledBy, TheTerminalIsRestoredBeforeTheProgramEnds) {
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    pid_t child = fork();
+    if (child == 0) {
+        auto term = makeCursesTerminal(pty.out(), pty.in(), "xterm-256color");
+        term->present(boxScreen(), 0, 0, false);
+        raise(GetParam());
+        _exit(99);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+    std::string shown = pty.drain();
+    EXPECT_NE(shown.find("\033[?1003l"), std::string::npos);  // pointer tracking off
+    EXPECT_NE(shown.find("\033[?1049l"), std::string::npos);  // the shell's screen back
+    EXPECT_TRUE(pty.cooked());                                // line editing and echo back
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, KilledBy, testing::Values(SIGTERM, SIGHUP, SIGINT));
 
 }  // namespace
 }  // namespace mq

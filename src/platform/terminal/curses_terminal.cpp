@@ -60,6 +60,20 @@ int extendedKey(const char* capability, const char* xtermSequence, int privateCo
     return 0;  // clashes with another key's prefix: not available
 }
 
+// Cursor and editing keys as terminals send them outside keypad mode, for
+// those that ignore it; ncurses knows only the terminal description's form.
+void acceptPlainCursorKeys() {
+    constexpr struct {
+        const char* sequence;
+        int code;
+    } plain[] = {{"\033[A", KEY_UP},   {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
+                 {"\033[H", KEY_HOME}, {"\033[F", KEY_END},  {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END},
+                 {"\033OA", KEY_UP},   {"\033OB", KEY_DOWN}, {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
+                 {"\033OH", KEY_HOME}, {"\033OF", KEY_END}};
+    for (const auto& key : plain)
+        if (key_defined(key.sequence) == 0) define_key(key.sequence, key.code);
+}
+
 ExtendedKeys resolveExtendedKeys() {
     constexpr int kPrivate = 0x7F00;  // far above ncurses' own codes
     return {extendedKey("kLFT5", "\033[1;5D", kPrivate + 0), extendedKey("kRIT5", "\033[1;5C", kPrivate + 1),
@@ -86,6 +100,7 @@ public:
         set_escdelay(25);  // Esc alone answers at once
         if (has_colors()) start_color();
         prepareCells();
+        acceptPlainCursorKeys();
         extended_ = resolveExtendedKeys();
         startMouse();
         takeExitPaths();
@@ -324,6 +339,14 @@ private:
 };
 
 }  // namespace
+
+}  // namespace mq
+
+// ncurses keeps a cache of parsed terminal strings until the process ends;
+// the leak checker of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:tsearch\n"; }
+
+namespace mq {
 
 std::unique_ptr<Terminal> makeCursesTerminal(FILE* out, FILE* in, const char* termType) {
     return std::make_unique<CursesTerminal>(out, in, termType);
