@@ -13,7 +13,8 @@ const Cell& cellOf(const Cells& cells, int r, int c) {
 
 std::string textOf(const Cells& cells, int r, int c, int n) {
     std::string bytes;
-    for (int i = 0; i < n; ++i) bytes += static_cast<char>(cellOf(cells, r, c + i).ch);
+    for (int i = 0; i < n; ++i)
+        if (r >= 0 && r < kRows && c + i >= 0 && c + i < kCols) bytes += static_cast<char>(cellOf(cells, r, c + i).ch);
     return cp437ToUtf8(bytes);
 }
 

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "screen_fixture.h"
+#include "support/temp_dir.h"
+
+namespace mq::test {
+namespace {
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Output : public ScreenTest {
+protected:
+    Output() { setPrinterDestination(printerFile()); }
+    ~Output() override { closePrinter(); }
+    std::string printerFile() const { return dir.file("PRINTER.PRN"); }
+    std::string printed() {
+        closePrinter();
+        return contents(printerFile());
+    }
+    TempDir dir;
+};
+
+TEST_F(Output, PrintedLinesAreCrLfThenTextAndEjectIsFormFeedCarriageReturn) {
+    setConsole(false);
+    setPrint(true);
+    qout();
+    qout("Page");
+    qqout("\x1B" "E\x01");
+    qout(" ");
+    eject();
+    setPrint(false);
+    qout("screen only");
+    EXPECT_EQ(printed(), std::string("\r\n\r\nPage\x1B" "E\x01\r\n \x0C\r"));
+    EXPECT_EQ(term().row(1), std::string(80, ' '));  // console off: nothing on the screen
+}
+
+TEST_F(Output, AllByteValuesReachThePrinterUnchanged) {
+    setPrint(true);
+    setConsole(false);
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    qqout(all);
+    EXPECT_EQ(printed(), all);
+}
+
+TEST_F(Output, ThePrinterFileIsAppendedTo) {
+    {
+        std::ofstream(printerFile(), std::ios::binary) << "old";
+    }
+    setPrint(true);
+    setConsole(false);
+    qqout("new");
+    EXPECT_EQ(printed(), "oldnew");
+}
+
+TEST_F(Output, ConsoleLinesRunLikeATeletype) {
+    setCursor(23, 0);
+    qout("Press any key to continue...");
+    EXPECT_EQ(term().text(24, 0, 28), "Press any key to continue...");
+    EXPECT_EQ(term().cursorRow(), 24);
+    EXPECT_EQ(term().cursorCol(), 28);
+    qqout("!");
+    EXPECT_EQ(term().text(24, 28, 1), "!");
+}
+
+TEST_F(Output, ConsolePastTheLastRowScrollsTheScreenUp) {
+    say(0, 0, "top line");
+    say(1, 0, "second line");
+    setCursor(24, 0);
+    qout("new bottom");
+    EXPECT_EQ(term().text(0, 0, 11), "second line");
+    EXPECT_EQ(term().text(24, 0, 10), "new bottom");
+    EXPECT_EQ(term().text(23, 0, 5), "     ");
+}
+
+TEST_F(Output, ConsoleTextWrapsAtTheRightEdge) {
+    setCursor(5, 75);
+    qqout("abcdefgh");
+    EXPECT_EQ(term().text(5, 75, 5), "abcde");
+    EXPECT_EQ(term().text(6, 0, 3), "fgh");
+}
+
+TEST_F(Output, SayOnThePrinterDeviceMovesThePrintHead) {
+    setDevicePrinter(true);
+    say(2, 5, "abc");
+    say(2, 10, "d");
+    say(3, 2, "e");
+    say(3, 1, "f");
+    say(0, 0, "g");
+    setDevicePrinter(false);
+    say(0, 0, "screen");
+    EXPECT_EQ(printed(), std::string("\r\n\r\n     abc  d\r\n  e\r f\x0C\rg"));
+    EXPECT_EQ(term().text(0, 0, 6), "screen");
+}
+
+class PrinterFailure : public Output {
+protected:
+    PrinterFailure() {
+        setFailureHandler([this](const Failure& f) {
+            failures.push_back(f);
+            if (failures.size() == 1) setPrinterDestination(printerFile());  // the printer is switched on
+            return answer;
+        });
+        setPrinterDestination(dir.file("no such dir/PRN"));
+        setPrint(true);
+        setConsole(false);
+    }
+    std::vector<Failure> failures;
+    bool answer = true;
+};
+
+TEST_F(PrinterFailure, NotReadyCallsTheHandlerAndTrueRetries) {
+    qout("line");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].info, "printer error");
+    EXPECT_EQ(failures[0].model, "PRINT");
+    EXPECT_EQ(printed(), "\r\nline");
+}
+
+TEST_F(PrinterFailure, FalseDropsTheBytes) {
+    answer = false;
+    qout("lost");
+    qout("kept");
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_EQ(printed(), "\r\nkept");
+}
+
+TEST_F(PrinterFailure, TrueOnADestinationThatStaysBrokenAsksAgain) {
+    setFailureHandler([this](const Failure& f) {
+        failures.push_back(f);
+        return failures.size() < 3;
+    });
+    qout("never");
+    EXPECT_EQ(failures.size(), 3u);
+}
+
+TEST_F(Output, PipedDestinationGetsTheBytes) {
+    setPrinterDestination("|cat > '" + dir.file("piped") + "'");
+    setPrint(true);
+    setConsole(false);
+    qout("through a pipe");
+    eject();
+    closePrinter();
+    EXPECT_EQ(contents(dir.file("piped")), "\r\nthrough a pipe\x0C\r");
+}
+
+class PrinterEnvironment : public Output {
+protected:
+    PrinterEnvironment() {
+        setPrinterDestination({});
+        setenv("MOVIQUARIUM_HOME", dir.path().c_str(), 1);
+        setPrint(true);
+        setConsole(false);
+    }
+    ~PrinterEnvironment() override {
+        closePrinter();
+        unsetenv("MOVIQUARIUM_HOME");
+        unsetenv("MOVIQUARIUM_PRINTER");
+    }
+};
+
+TEST_F(PrinterEnvironment, DefaultIsPrinterPrnInTheProgramDirectory) {
+    qqout("default");
+    EXPECT_EQ(printed(), "default");
+}
+
+TEST_F(PrinterEnvironment, MoviquariumPrinterNamesTheDestination) {
+    setenv("MOVIQUARIUM_PRINTER", dir.file("lpt1").c_str(), 1);
+    qqout("named");
+    closePrinter();
+    EXPECT_EQ(contents(dir.file("lpt1")), "named");
+}
+
+}  // namespace
+}  // namespace mq::test
