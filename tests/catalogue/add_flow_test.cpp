@@ -1,5 +1,6 @@
 // "Add Video": what the card, the "Another?" question and Esc leave in the
 // file and in the title count.
+#include "catalogue/video_text.h"
 #include "video_flow_fixture.h"
 
 namespace mq::test {
@@ -85,6 +86,29 @@ TEST_P(AddFlow, LeavesRecordsAndTitleCount) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AddFlow, ::testing::ValuesIn(kAddCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Page Up re-wraps the synopsis typed so far and offers the card again with
+// only "PageDown=Done" on its key row.
+TEST_F(VideoFlowTest, AddWordWrapRejoinsAWordCutAtTheLineEnd) {
+    const std::string first = std::string(54, 'a') + " split";  // 60: "split" runs on
+    field("3");
+    field("Alien");
+    for (int i = 0; i < 8; ++i) term().press(key::Enter);
+    term().type(first);
+    field("ting words");
+    term().press(key::PgUp);
+    term().snapshot("second read");
+    term().press(key::PgDn);
+    answer('N');
+    run(VIDADD);
+    EXPECT_TRUE(showsAt("second read", 23, 2, std::string(31, ' ') + "PageDown=Done" + std::string(24, ' ')));
+    Workspace db;
+    st->db.closeAll();
+    WorkArea& area = db.select(1);
+    ASSERT_TRUE(area.use(st->tablePath()));
+    EXPECT_EQ(trimRight(area.str("COM1")), std::string(54, 'a'));
+    EXPECT_EQ(trimRight(area.str("COM2")), "splitting words");
+}
 
 TEST_F(VideoFlowTest, AddCardAndQuestionAreLaidOut) {
     term().snapshot("card");

@@ -67,6 +67,9 @@ TEST_P(QuickInfo, ShowsHighestAndNextMissing) {
         {"box", 17, 21, rep(176, 42)},
     };
     EXPECT_SHOWN(*this, expected);
+    // The box is drawn in the input colours.
+    EXPECT_EQ(term().snapshotAttr("box", 12, 25), parseColourPair(st->E + "/" + st->BAC));
+    EXPECT_EQ(term().snapshotAttr("box", 17, 21), parseColourPair(st->E + "/" + st->BAC));
     for (int row = 9; row <= 18; ++row) EXPECT_EQ(term().snapshotRow("back", row), term().snapshotRow("wait", row));
     EXPECT_EQ(st->ZZ, c.highest);
     EXPECT_EQ(st->YY, c.next);
@@ -108,6 +111,21 @@ TEST_F(VideoFlowTest, QuickInfoOnTheAddCardCountsTheNewRecordAsZero) {
     EXPECT_TRUE(showsAt("card", 23, 16, "F1=Quik Info"));
     EXPECT_EQ(titleCount(), 3);
     EXPECT_EQ(inRecordOrder().back(), (StoredVideo{0, "", true}));
+}
+
+TEST_F(VideoFlowTest, QuickInfoDuringATitleSearchSeesOnlyTheMatches) {
+    addVideos({{1, "Alien"}, {2, "Brazil"}, {5, "Aliens"}, {6, "Alien 3"}, {9, "Casablanca"}});
+    term().press(key::End);
+    term().press(key::Enter);
+    field("alien");
+    term().press(key::F1);  // on the "}Change{" card of the first match
+    term().snapshot("box");
+    term().type("x");
+    term().press(key::Esc);
+    term().press(key::Esc);
+    run(VIDUP);
+    EXPECT_TRUE(showsAt("box", 12, 25, "Highest Number In Use....   6"));
+    EXPECT_TRUE(showsAt("box", 13, 26, "Next Missing Number....   2"));
 }
 
 // The set-up screens hold COLOUR.SET in the main work area: F1 there shows
