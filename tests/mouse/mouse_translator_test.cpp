@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ struct Case {
     std::vector<int> keys;
     int horizontal, vertical;  // countdowns afterwards
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class Translation : public testing::TestWithParam<Case> {};
 

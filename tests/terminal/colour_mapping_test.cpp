@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <set>
 
 namespace mq {
@@ -13,6 +15,7 @@ struct StyleCase {
     short fg, bg;
     bool bold, blink, reverse;
 };
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << "attr " << std::hex << int(c.attr) << " depth " << int(c.depth); }
 
 class Styles : public testing::TestWithParam<StyleCase> {};
 

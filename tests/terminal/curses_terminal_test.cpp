@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -91,11 +93,19 @@ protected:
     std::unique_ptr<Terminal> term;
 };
 
+Cells boxScreen() {
+    Cells cells{};
+    const std::string frame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
+    for (int i = 0; i < 8; ++i) cells[i] = {static_cast<uint8_t>(frame[i]), 0x1F};
+    return cells;
+}
+
 struct TypedCase {
     const char* name;
     std::string bytes;
     int key;
 };
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
 
 class TypedOnTheTerminal : public CursesOnPty, public testing::WithParamInterface<TypedCase> {};
 
@@ -152,21 +162,20 @@ TEST_F(CursesOnPty, ReportsAMouseAndTranslatesItsReports) {
     EXPECT_EQ(term->poll(0).kind, TermEvent::None);
 }
 
-TEST_F(CursesOnPty, SwitchesAnyMotionTrackingOnAndOffAgain) {
+TEST_F(CursesOnPty, HandsTheTerminalToAChildAndRedrawsEverythingAfter) {
+    term->present(boxScreen(), 0, 0, false);
+    pty.drain();
     term->suspend();
-    EXPECT_NE(pty.drain().find("\033[?1003l"), std::string::npos);
+    EXPECT_NE(pty.drain().find("\033[?1003l"), std::string::npos);  // pointer tracking off
+    EXPECT_TRUE(pty.cooked());
     term->resume();
-    EXPECT_NE(pty.drain().find("\033[?1003h"), std::string::npos);
+    std::string back = pty.drain();
+    EXPECT_NE(back.find("\033[?1003h"), std::string::npos);
+    EXPECT_NE(back.find("\u2554\u2550\u2557"), std::string::npos);
 }
 
 TEST_F(CursesOnPty, ATimeoutWithoutKeysGivesNothing) { EXPECT_EQ(term->poll(50).kind, TermEvent::None); }
 
-Cells boxScreen() {
-    Cells cells{};
-    const std::string frame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
-    for (int i = 0; i < 8; ++i) cells[i] = {static_cast<uint8_t>(frame[i]), 0x1F};
-    return cells;
-}
 
 TEST_F(CursesOnPty, ShowsCodePage437AsUnicode) {
     Cells cells{};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/terminal/curses_api.h"
 #include "services/screen.h"
 
@@ -13,6 +15,7 @@ const ExtendedKeys kExtended{601, 602, 603, 604};
 struct KeyCase {
     int curses, program;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << "ncurses " << c.curses << " -> " << c.program; }
 
 class FunctionKeys : public testing::TestWithParam<KeyCase> {};
 
@@ -44,6 +47,7 @@ struct CharCase {
     char32_t typed;
     int program;  // -1: ignored
 };
+void PrintTo(const CharCase& c, std::ostream* os) { *os << "U+" << std::hex << static_cast<unsigned>(c.typed); }
 
 class TypedCharacters : public testing::TestWithParam<CharCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 namespace mq {
@@ -12,6 +14,7 @@ struct DiffCase {
     std::vector<int> changed;  // cell indexes row * 80 + col
     std::vector<CellRun> runs;
 };
+void PrintTo(const DiffCase& c, std::ostream* os) { *os << c.name; }
 
 class Diffs : public testing::TestWithParam<DiffCase> {};
 
