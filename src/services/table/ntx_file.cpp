@@ -9,9 +9,9 @@
 
 namespace mq {
 namespace {
-// About 1.5 MiB of decoded pages; enough for the upper levels of any index
-// plus a working set of leaves.
-constexpr size_t kCachePages = 1024;
+// About 3 MiB of decoded pages: the upper levels of any index plus a working
+// set of leaves.
+constexpr size_t kCachePages = 2048;
 }  // namespace
 
 Ntx::Ntx() : impl_(std::make_unique<Impl>()) {}
@@ -133,13 +133,17 @@ void Ntx::Impl::writeDirty() {
     for (auto& [off, p] : cache)
         if (p->dirty) dirty.push_back(p.get());
     std::sort(dirty.begin(), dirty.end(), [](auto* a, auto* b) { return a->off < b->off; });
-    std::array<unsigned char, ntx::kPageSize> buf{};
-    for (ntx::Page* p : dirty) {
-        ntx::encodePage(*p, layout, buf.data());
-        file.writeAt(buf.data(), buf.size(), p->off);
-        p->dirty = false;
-        --dirtyCount;
+    // Neighbouring pages go out in one write.
+    std::vector<unsigned char> run;
+    for (size_t i = 0; i < dirty.size(); ++i) {
+        run.resize(run.size() + ntx::kPageSize);
+        ntx::encodePage(*dirty[i], layout, run.data() + run.size() - ntx::kPageSize);
+        if (i + 1 < dirty.size() && dirty[i + 1]->off == dirty[i]->off + ntx::kPageSize) continue;
+        file.writeAt(run.data(), run.size(), dirty[i]->off + ntx::kPageSize - run.size());
+        run.clear();
     }
+    for (ntx::Page* p : dirty) p->dirty = false;
+    dirtyCount = 0;
 }
 
 void Ntx::Impl::trim() {

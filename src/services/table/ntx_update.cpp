@@ -17,11 +17,15 @@ void Ntx::Impl::changed() {
 
 // A page one item over capacity gives its middle item to its parent and its
 // upper half to a new right sibling; a new root when the old one splits.
+// When the new item came last (records appended in key order) the split
+// leaves the left page full instead, so appending does not leave a trail of
+// half-empty pages.
 void Ntx::Impl::splitUpward() {
+    int inserted = stack.back().second;
     for (size_t level = stack.size(); level-- > 0;) {
         ntx::Page& p = page(stack[level].first);
         if (p.count() <= layout.maxItems) return;
-        const int mid = p.count() / 2;
+        const int mid = inserted == p.count() - 1 ? p.count() - 2 : p.count() / 2;
         const std::string midKey(p.key(mid, ks()));
         const uint32_t midRec = p.rec[mid];
         ntx::Page& right = allocPage();
@@ -39,6 +43,7 @@ void Ntx::Impl::splitUpward() {
             hdr.root = parent.off;
         }
         parent.insertItem(at, midKey, midRec, ks());
+        inserted = at;
         parent.child.insert(parent.child.begin() + at + 1, right.off);
         touch(parent);
     }
