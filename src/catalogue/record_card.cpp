@@ -7,20 +7,26 @@ namespace mq {
 
 namespace {
 
-// One label and the field shown after it. Labels are written untrimmed, so a
-// short user caption never moves its input.
+// One label and the field shown after it.
 struct CardItem {
     int row, col;
     std::string label;
     const char* field;
 };
 
+// A user caption at the width of its settings field (8, 6, 5): a caption
+// shorter than that keeps its blanks, so the inputs stay in their columns.
+std::string caption(std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text + ":";
+}
+
 std::vector<CardItem> cardItems(const State& st) {
     return {
         {2, 32, "Tape Number:", "TNUM"}, {4, 21, "Feature:", "TITLE"},   {6, 5, "Start:", "START"},
-        {6, 25, "Rating:", "RATE"},      {6, 43, "Category:", "CAT"},    {6, 63, st.U3 + ":", "USER3"},
-        {8, 1, "Starring:", "STAR"},     {8, 42, "CoStar:", "COSTAR"},   {9, 1, st.U1 + ":", "USER1"},
-        {9, 42, st.U2 + ":", "USER2"},
+        {6, 25, "Rating:", "RATE"},      {6, 43, "Category:", "CAT"},    {6, 63, caption(st.U3, 5), "USER3"},
+        {8, 1, "Starring:", "STAR"},     {8, 42, "CoStar:", "COSTAR"},   {9, 1, caption(st.U1, 8), "USER1"},
+        {9, 42, caption(st.U2, 6), "USER2"},
     };
 }
 

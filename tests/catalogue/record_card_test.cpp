@@ -140,8 +140,8 @@ TEST_F(VideoFlowTest, FullTitleAndSynopsisStoredAndShownWhole) {
 }
 
 TEST_F(VideoFlowTest, ShortUserCaptionsKeepTheInputsInPlace) {
-    st->U3 = "Box  ";  // captions come untrimmed from COLOUR.SET
-    st->U1 = "Shelf   ";
+    st->U3 = "Box  ";  // as COLOUR.SET holds it
+    st->U1 = "Shelf";  // even when trimmed somewhere on the way
     p.appendVideo({{"TNUM", 1.0}, {"TITLE", std::string("Alien")}, {"USER3", std::string("VHS")},
                    {"USER1", std::string("Top left")}});
     st->main().goTop();
