@@ -1,0 +1,59 @@
+// The benchmark program. Besides Google Benchmark's own options:
+//   --make-table N FILE   writes the generated video table with N records
+//   --peak-memory FILE    opens FILE, indexes it on TITLE and TNUM, and prints
+//                         the process's peak resident size before and after
+//                         (in KiB; the first figure is the program itself)
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench_files.h"
+#include "video_data.h"
+
+namespace {
+
+long peakKib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int makeTable(long n, const std::string& file) {
+    std::string path = std::filesystem::absolute(file).string();
+    mq::TableSettings settings;
+    mq::WorkArea area(1, settings);
+    if (!mq::createTable(path, mq::bench::videoFields()) || !area.use(path, mq::OpenMode::Exclusive)) return 1;
+    mq::bench::appendVideos(area, n);
+    return 0;
+}
+
+int peakMemory(const std::string& file) {
+    long before = peakKib();
+    std::filesystem::path path = std::filesystem::absolute(file);
+    mq::TableSettings settings;
+    mq::WorkArea area(1, settings);
+    if (!area.use(path.string(), mq::OpenMode::Exclusive)) return 1;
+    for (const char* field : {"TITLE", "TNUM"}) {
+        std::filesystem::path index = path.parent_path() / (std::string("PEAK") + field + ".NTX");
+        if (!area.indexOn(field, index.string())) return 1;
+    }
+    area.goTop();
+    std::printf("records %u start_kib %ld peak_kib %ld\n", area.reccount(), before, peakKib());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--make-table" && argc == 4) return makeTable(std::stol(argv[2]), argv[3]);
+    if (first == "--peak-memory" && argc == 3) return peakMemory(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
