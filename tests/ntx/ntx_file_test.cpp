@@ -40,6 +40,9 @@ Entries sortedModel(Entries e, bool unique) {
     return e;
 }
 
+// Items per page for a 1-byte key: (1024 - 2) / (1 + 10) - 1.
+constexpr size_t kMaxItemsKey1 = 91;
+
 class NtxFile : public ::testing::Test {
 protected:
     test::TempDir dir;
@@ -164,6 +167,38 @@ TEST_F(NtxFile, PagesFreedByErasingComeBackIntoUse) {
     EXPECT_EQ(test::walkForward(ntx), sortedModel(input, false));
 }
 
+TEST_F(NtxFile, AppendingInKeyOrderKeepsPagesFull) {
+    test::buildIndex(path, {}, 40);
+    Entries appended;
+    for (uint32_t r = 1; r <= 2000; ++r) appended.emplace_back(ntxNumberKey(r, 40, 0), r);
+    {
+        Ntx ntx;
+        ntx.open(path, true);
+        for (auto& [k, r] : appended) ntx.insert(k, r);
+        ntx.verify();
+        EXPECT_EQ(test::walkForward(ntx), appended);
+    }
+    const auto pages = std::filesystem::file_size(path) / 1024 - 1;
+    EXPECT_LT(pages, 2000 / 19 * 11 / 10) << "19 keys fit a page";
+}
+
+// Another program may leave equal keys in any record order.
+TEST_F(NtxFile, EqualKeysInAnyRecordOrderAreFound) {
+    test::buildIndex(path, {{"A", 1}, {"A", 2}, {"A", 3}}, 1);
+    std::string b = test::fileBytes(path);
+    const size_t item0 = 1024 + 2 + 2 * (kMaxItemsKey1 + 1);
+    std::swap_ranges(b.begin() + item0 + 4, b.begin() + item0 + 8, b.begin() + item0 + 2 * 9 + 4);
+    test::writeBytes(path, b);
+    Ntx ntx;
+    ntx.open(path, true);
+    ntx.verify();
+    ASSERT_EQ(test::walkForward(ntx), (Entries{{"A", 3}, {"A", 2}, {"A", 1}}));
+    for (uint32_t r : {1u, 2u, 3u}) EXPECT_TRUE(ntx.find("A", r)) << r;
+    EXPECT_FALSE(ntx.find("A", 4));
+    EXPECT_TRUE(ntx.erase("A", 3));
+    EXPECT_EQ(test::walkForward(ntx), (Entries{{"A", 2}, {"A", 1}}));
+}
+
 TEST_F(NtxFile, ReadOnlyIndexRefusesChanges) {
     test::buildIndex(path, {{"A", 1}}, 1);
     const std::string bytes = test::fileBytes(path);
@@ -179,14 +214,16 @@ TEST_F(NtxFile, ReadOnlyIndexRefusesChanges) {
     EXPECT_EQ(test::fileBytes(path), bytes);
 }
 
-TEST_F(NtxFile, MissingFileIsAnOpenError) {
-    Ntx ntx;
-    try {
-        ntx.open(dir.path() / "NONE.NTX", false);
-        FAIL() << "opened a missing file";
-    } catch (const FailureError& e) {
-        EXPECT_EQ(e.failure.info, "open error");
-        EXPECT_EQ(e.failure.file, (dir.path() / "NONE.NTX").string());
+TEST_F(NtxFile, WhatIsNoFileIsAnOpenError) {
+    for (const auto& path : {dir.path() / "NONE.NTX", dir.path()}) {
+        Ntx ntx;
+        try {
+            ntx.open(path, false);
+            ADD_FAILURE() << "opened " << path;
+        } catch (const FailureError& e) {
+            EXPECT_EQ(e.failure.info, "open error");
+            EXPECT_EQ(e.failure.file, path.string());
+        }
     }
 }
 
