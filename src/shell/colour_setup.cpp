@@ -44,6 +44,7 @@ void drawFrame(State& st) {
 
 void editFields(State& st) {
     setEscapeEnabled(true);
+    setStatusLine(false);
     say(9, 22, "}Default SetUp{");
     for (const SettingField& f : kFields) {
         say(f.row, 16, f.label);

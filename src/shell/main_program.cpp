@@ -97,7 +97,8 @@ void MainProgram(State& st) {
     bindQuickNumbers(st);
     setMessageRow(24);
     TitleScreen(st);
-    setEscapeEnabled(true);
+    setStatusLine(false);
+    setEscapeEnabled(true);  // the cancel key is off in the keyboard service for good
     FUNC();
     ERRORSYS();
     st.LINE1 = rep(205, 78);

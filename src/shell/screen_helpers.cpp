@@ -2,7 +2,8 @@
 
 namespace mq {
 
-int centreCol(std::string_view text) { return 40 - static_cast<int>(text.size()) / 2; }
+// 40 - length/2 with the fraction of the result dropped: (80 - length) / 2.
+int centreCol(std::string_view text) { return (80 - static_cast<int>(text.size())) / 2; }
 
 void sayCentred(int row, std::string_view text) { say(row, centreCol(text), text); }
 

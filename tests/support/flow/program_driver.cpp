@@ -14,9 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFunctionKeys[] = {key::F1, key::F2, key::F3, key::F4, key::F5,
-                                 key::F6, key::F7, key::F8, key::F9, key::F10};
-
 bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 Date nextDay(Date d) {
@@ -32,25 +29,6 @@ Date nextDay(Date d) {
     return d;
 }
 
-// Screen-service switches a previous case may have left behind.
-void resetServices() {
-    clearTypeahead();
-    for (int code : kFunctionKeys) setKey(code, {});
-    setFailureHandler({});
-    setMouseHandler({});
-    clearGets();
-    setFormat({});
-    setConsole(true);
-    setPrint(false);
-    setDevicePrinter(false);
-    setEscapeEnabled(true);
-    setBell(true);
-    setMessageRow(24);
-    setColour("W/N,N/W,N");
-    clearScreen();
-    setCursor(0, 0);
-}
-
 }  // namespace
 
 ProgramDriver::ProgramDriver() {
@@ -63,7 +41,7 @@ ProgramDriver::ProgramDriver() {
     auto terminal = std::make_unique<HeadlessTerminal>();
     term_ = terminal.get();
     installTerminal(std::move(terminal));
-    resetServices();
+    resetScreenServices();
     setPrinterDestination(printerFile().string());
     setNow({2026, 12, 20});
     setClock([this] {
@@ -82,7 +60,8 @@ ProgramDriver::~ProgramDriver() {
     state_->db.closeAll();
     state_.reset();
     closePrinter();
-    resetServices();
+    resetScreenServices();
+    setFailureHandler({});
     setClock({});
     for (const auto& [name, value] : savedEnv_) {
         if (value)

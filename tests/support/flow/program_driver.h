@@ -41,6 +41,7 @@ public:
     // The clock reads this date and time; it moves on a little with every
     // reading so that waits for wall-clock time end.
     void setNow(Date date, double seconds = 10 * 3600);
+    ClockReading now() const { return now_; }
     std::filesystem::path printerFile() const;  // where printed bytes go
     void setPrinter(const std::string& destination);  // e.g. a path that cannot be written
 

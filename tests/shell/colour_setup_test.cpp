@@ -1,0 +1,66 @@
+// The set-up screen's PgUp test of colours and what leaving it applies.
+#include <gtest/gtest.h>
+
+#include "shell_script.h"
+
+namespace mq::test {
+namespace {
+
+TEST(ColourSetUp, PgUpRedrawsTheScreenInTheColoursTypedWithoutLeaving) {
+    ProgramDriver p;
+    pressTitleKey(p.term());
+    p.term().press(key::CtrlY);
+    p.term().type("GR");  // text colour brown; the field is full and moves on
+    p.term().press(key::PgUp);
+    p.term().snapshot("tested");
+    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);  // the read starts again on "Text:"
+    p.term().type("C");
+    p.term().press(key::Esc);  // with a drive letter Esc applies everything
+    p.term().snapshot("menu");
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+
+    const uint8_t brownOnBlue = parseColourPair("GR/B");
+    EXPECT_TRUE(shows(p.term(), "tested", 9, 22, "}Default SetUp{"));
+    EXPECT_EQ(p.term().snapshotAttr("tested", 10, 16), brownOnBlue);  // "Text:"
+    EXPECT_EQ(p.term().snapshotAttr("tested", 19, 16), brownOnBlue);  // "Right Justify"
+    EXPECT_EQ(p.settingText("COLOUR.SET", "SYA"), "GR");
+
+    EXPECT_TRUE(shows(p.term(), "menu", 1, 3, "}Moviquarium{"));
+    EXPECT_EQ(p.term().snapshotAttr("menu", 3, 2), brownOnBlue);  // an item not highlighted
+    EXPECT_TRUE(std::filesystem::exists(p.file("VIDEO.dat")));
+}
+
+TEST(ColourSetUp, EscWithABlankDriveLeavesWithoutApplyingAnything) {
+    ProgramDriver p;
+    pressTitleKey(p.term());
+    p.term().press(key::CtrlY);
+    p.term().type("R ");  // red text, stored when the field is left
+    for (int field = 0; field < 6; ++field) p.term().press(key::Enter);
+    p.term().type(" ");  // the drive blanked
+    p.term().press(key::Esc);
+    p.term().snapshot("after");
+    p.term().type("a");
+    EXPECT_TRUE(endedWith(p.runProgram(), 1));
+
+    // Nothing was made, so opening the catalogue fails on the unchosen drive.
+    EXPECT_TRUE(shows(p.term(), "after", 0, 0, "Can't Find Drive/File(Z:VIDEO.DAT)! "));
+    EXPECT_EQ(p.term().snapshotAttr("after", 5, 2), parseColourPair("W+/B"));
+    EXPECT_EQ(p.settingText("COLOUR.SET", "SYA"), "R ");
+    EXPECT_EQ(p.settingText("COLOUR.SET", "DAT"), " ");
+}
+
+TEST(ColourSetUp, ADriveThatIsNotALetterIsRefused) {
+    ProgramDriver p;
+    pressTitleKey(p.term());
+    enterDataDrive(p.term(), '/');
+    p.term().snapshot("refused");
+    p.term().type(" ");
+    p.term().snapshot("again");
+    p.runProgram();
+    EXPECT_TRUE(shows(p.term(), "refused", 11, 24, "The Data Drive Must Be A Letter!"));
+    EXPECT_TRUE(shows(p.term(), "again", 17, 44, "Z"));
+}
+
+}  // namespace
+}  // namespace mq::test

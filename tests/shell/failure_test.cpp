@@ -1,0 +1,244 @@
+// What the user sees when something fails, and how the run goes on or ends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <stdexcept>
+
+#include "catalogue/catalogue_files.h"
+#include "shell/screen_helpers.h"
+#include "shell_script.h"
+
+namespace mq::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A missing program file names itself in the message window; the run ends.
+struct MissingFile {
+    const char* file;
+    bool firstRun;  // reached only when the set-up screen makes data files
+};
+class MissingProgramFile : public ::testing::TestWithParam<MissingFile> {};
+
+TEST_P(MissingProgramFile, IsNamedAndTheRunEnds) {
+    ProgramDriver p;
+    fs::remove(p.file(GetParam().file));
+    if (GetParam().firstRun) firstRunToMenu(p.term());
+    p.term().snapshot("missing");
+    p.term().type(" ");
+    EXPECT_TRUE(endedWith(p.runProgram(), 1));
+
+    const std::string line = std::string("Program Files Missing: ") + GetParam().file + " Must Be On Drive With Program!";
+    EXPECT_TRUE(shows(p.term(), "missing", 11, centreCol(line), line));
+    EXPECT_TRUE(shows(p.term(), "missing", 12, 14, "{Correct or Contact Quorvel Software For New Copy!}"));
+    EXPECT_TRUE(shows(p.term(), "missing", 24, 0, "Press any key to continue..."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MissingProgramFile,
+                         ::testing::Values(MissingFile{"COLOUR.SET", false}, MissingFile{"PRINT.SET", false},
+                                           MissingFile{"NEWUSER.DAT", true}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
+
+// The data drive D is not mapped: the catalogue cannot be opened.
+class DataDriveNotReady : public ::testing::Test {
+protected:
+    void SetUp() override {
+        p.prepareCatalogue();  // an empty catalogue on C, to copy onto D later
+        p.setSetting("COLOUR.SET", "DAT", std::string("D"));
+        pressTitleKey(p.term());
+    }
+    const std::string question =
+        "Can't Find Drive/File(D:VIDEO.DAT)! {R}etry,{A}bort,{C}reate/Change? (R/A/C)";
+    ProgramDriver p;
+};
+
+TEST_F(DataDriveNotReady, RetryAsksAgainAndAbortEnds) {
+    p.term().snapshot("asked");
+    p.term().type("x");  // not an answer
+    p.term().snapshot("ignored");
+    p.term().type("r");
+    p.term().snapshot("retried");
+    p.term().type("A");
+    EXPECT_TRUE(endedWith(p.runProgram(), 1));
+    for (const char* snapshot : {"asked", "ignored", "retried"}) {
+        EXPECT_TRUE(shows(p.term(), snapshot, 0, 0, question)) << snapshot;
+        EXPECT_TRUE(shows(p.term(), snapshot, 24, 0, "Press any key to continue...")) << snapshot;
+    }
+    EXPECT_EQ(p.term().row(0), std::string(80, ' '));  // cleared at the end
+}
+
+TEST_F(DataDriveNotReady, RetryAfterTheDriveBecameReadyGoesOn) {
+    setKey(key::F2, [&](const std::string&, int, const std::string&) {
+        const fs::path drive = p.mapDrive('D');  // the disk goes in
+        for (const char* file : {"VIDEO.dat", "VIDEO.NTX"}) fs::copy_file(p.file(file), drive / file);
+    });
+    p.term().press(key::F2);
+    p.term().type("R");
+    p.term().snapshot("menu");
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+    EXPECT_TRUE(shows(p.term(), "menu", 1, 3, "}Moviquarium{"));
+    EXPECT_TRUE(shows(p.term(), "menu", 0, 0, std::string(3, ' ')));  // the question is gone
+}
+
+TEST_F(DataDriveNotReady, CreateChangeLeadsToTheSetUpScreenAndEndsTheRun) {
+    p.term().type("c");
+    p.term().snapshot("remember");
+    p.term().type(" ");
+    p.term().snapshot("setup");
+    enterDataDrive(p.term(), 'C');
+    p.term().snapshot("corrected");
+    p.term().type(" ");
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+
+    EXPECT_TRUE(shows(p.term(), "remember", 11, 13, "Remember To Check Default Data Drive For Accuracy: D:"));
+    EXPECT_TRUE(shows(p.term(), "remember", 12, 17, "{Enter 'Z' For Data Drive To Create New Files}"));
+    EXPECT_TRUE(shows(p.term(), "setup", 9, 22, "}Default SetUp{"));
+    EXPECT_TRUE(shows(p.term(), "setup", 17, 44, "D"));
+    EXPECT_TRUE(shows(p.term(), "corrected", 11, 21, "Error Corrected, Program Will Now Exit"));
+    EXPECT_TRUE(shows(p.term(), "corrected", 14, 29, "{Restart To Continue}"));
+    EXPECT_TRUE(shows(p.term(), "corrected", 12, 0, "\u2554"));  // the two boxes
+    EXPECT_TRUE(shows(p.term(), "corrected", 10, 3, "\u2554"));
+    EXPECT_EQ(p.settingText("COLOUR.SET", "DAT"), "C");
+    EXPECT_EQ(p.term().row(11), std::string(80, ' '));
+}
+
+TEST_F(DataDriveNotReady, AFailureWhileTheHandlerRunsIsMultipleErrors) {
+    p.term().type("c ");
+    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
+    p.term().type("Z");  // new files, asked for ...
+    p.term().press(key::PgDn);
+    p.term().type(" ");
+    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
+    p.term().type("E");  // ... on another drive that is not ready either
+    p.term().press(key::PgDn);
+    p.term().snapshot("multiple");
+    p.term().type(" ");
+    EXPECT_TRUE(endedWith(p.runProgram(), 1));
+    EXPECT_TRUE(shows(p.term(), "multiple", 0, 0, "MULTIPLE ERRORS "));
+}
+
+// The printer goes to a directory that is not there until F2 makes it.
+class PrinterNotReady : public ::testing::Test {
+protected:
+    void SetUp() override {
+        p.prepareCatalogue();
+        p.setPrinter(printer.string());
+        setKey(key::F2, [&](const std::string&, int, const std::string&) { fs::create_directories(printer.parent_path()); });
+    }
+    ProgramDriver::Outcome print() {
+        return p.runFlow([](State&) {
+            setPrint(true);
+            setConsole(false);
+            qqout("TAPE 1");
+            closePrinter();
+            setPrint(false);
+            setConsole(true);
+        });
+    }
+    ProgramDriver p;
+    fs::path printer = p.home() / "lpt" / "PRN";
+};
+
+TEST_F(PrinterNotReady, YRetriesUntilThePrinterTakesTheBytes) {
+    p.term().snapshot("asked");
+    p.term().type("q");  // not an answer
+    p.term().type("y");
+    p.term().snapshot("again");
+    p.term().press(key::F2);  // switched on
+    p.term().type("Y");
+    EXPECT_EQ(print().ending, ProgramDriver::Ending::Returned);
+    EXPECT_TRUE(shows(p.term(), "asked", 0, 0, "Printer Not Ready!  Retry? (Y/N)"));
+    EXPECT_TRUE(shows(p.term(), "again", 0, 0, "Printer Not Ready!  Retry? (Y/N)"));
+    EXPECT_EQ(p.term().row(0), std::string(80, ' '));
+    std::ifstream in(printer, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "TAPE 1");
+}
+
+TEST_F(PrinterNotReady, NEndsTheRun) {
+    p.term().type("n");
+    EXPECT_TRUE(endedWith(print(), 1));
+    EXPECT_EQ(p.term().row(0), std::string(80, ' '));
+}
+
+// Faults inside the program itself end the run with a message, never a crash.
+struct Fault {
+    const char* name;
+    void (*raise)();
+    const char* shown;
+};
+class InternalFault : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(InternalFault, IsShownOnRowZeroAndEverythingWrittenIsKept) {
+    ProgramDriver p;
+    p.prepareCatalogue();
+    p.term().snapshot("shown");
+    p.term().type(" ");
+    const auto end = p.runFlow([&](State& st) {
+        WorkArea& area = st.main();
+        area.appendBlank();
+        area.replace("TITLE", std::string("Kept"));
+        GetParam().raise();
+    });
+    EXPECT_TRUE(endedWith(end, 1));
+    EXPECT_TRUE(shows(p.term(), "shown", 0, 0, GetParam().shown));
+    EXPECT_EQ(p.term().row(0), std::string(80, ' '));  // cleared at the end
+
+    Workspace db;
+    WorkArea& area = db.select(1);
+    ASSERT_TRUE(area.use(p.file("VIDEO.dat").string()));
+    ASSERT_EQ(area.reccount(), 1u);
+    EXPECT_EQ(area.str("TITLE").substr(0, 4), "Kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, InternalFault,
+    ::testing::Values(Fault{"OutOfMemory", [] { throw std::bad_alloc(); }, "OUT OF MEMORY"},
+                      Fault{"LogicError", [] { throw std::logic_error("broken"); }, "INTERNAL ERROR: BROKEN"},
+                      Fault{"ServiceFailureOutsideRetry",
+                            [] { throw FailureError(Failure{"index file corrupted", "SEEK", "C:VIDEO", ""}); },
+                            "INTERNAL ERROR: INDEX FILE CORRUPTED"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The handlers by description, raised as the services raise them.
+struct Raised {
+    const char* name;
+    Failure failure;
+    const char* shown;
+    bool cleared;  // the screen is cleared before the run ends
+};
+class FailureReport : public ::testing::TestWithParam<Raised> {};
+
+TEST_P(FailureReport, ShowsTheDescriptionInCapitalsAndEnds) {
+    ProgramDriver p;
+    p.prepareCatalogue();
+    p.term().snapshot("shown");
+    p.term().type(" ");
+    const auto end = p.runFlow([&](State&) {
+        say(5, 0, "still here");
+        dispatchFailure(GetParam().failure);
+    });
+    EXPECT_TRUE(endedWith(end, 1));
+    EXPECT_TRUE(shows(p.term(), "shown", 0, 0, GetParam().shown));
+    EXPECT_TRUE(shows(p.term(), "shown", 24, 0, "Press any key to continue..."));
+    EXPECT_EQ(p.term().text(5, 0, 10) == "still here", !GetParam().cleared);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, FailureReport,
+    ::testing::Values(Raised{"ZeroDivide", {"zero divide", "/", "", ""}, "ZERO DIVIDE ", true},
+                      Raised{"TypeMismatchOfACommand", {"type mismatch", "REPLACE", "", ""}, "TYPE MISMATCH ", true},
+                      Raised{"FieldOverflow", {"field numeric overflow", "REPLACE", "C:VIDEO.dat", "TNUM"},
+                             "FIELD NUMERIC OVERFLOW ", true},
+                      Raised{"IndexCorrupted", {"index file corrupted", "SEEK", "C:VIDEO", ""}, "INDEX FILE CORRUPTED", true},
+                      Raised{"RunError", {"RUN error", "RUN", "", ""}, "RUN ERROR", true},
+                      Raised{"Undefined", {"undefined identifier", "", "", "GHOST"}, "UNDEFINED IDENTIFIER GHOST", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mq::test

@@ -1,0 +1,207 @@
+// Start-up and the first run: title page, the set-up screen that insists on
+// a real data drive, and the empty catalogue it creates.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "catalogue/catalogue_files.h"
+#include "help/ahelp.h"
+#include "shell/main_program.h"
+#include "shell_script.h"
+
+namespace mq::test {
+namespace {
+
+std::string python(const std::string& script) {
+    const std::string command = "/usr/bin/python3 -c '" + script + "' 2>&1";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+TEST(StartUp, TitlePageWaitsForAKeyThenTheSetUpScreenOnAFirstRun) {
+    ProgramDriver p;
+    p.term().snapshot("title");
+    pressTitleKey(p.term());
+    p.term().snapshot("setup");
+    p.runProgram();
+
+    EXPECT_TRUE(shows(p.term(), "title", 8, 24, "M  O  V  I  Q  U  A  R  I  U  M"));
+    EXPECT_TRUE(shows(p.term(), "title", 13, 34, "Version 1.0"));
+    EXPECT_TRUE(shows(p.term(), "title", 24, 0, "Press any key to continue..."));
+    EXPECT_EQ(p.term().snapshotAttr("title", 8, 24), parseColourPair("W+/B"));
+    EXPECT_EQ(p.term().snapshotText("title", 0, 0, 1), "\u2593");  // shade 178
+    // The main menu background is drawn under the set-up screen.
+    EXPECT_TRUE(shows(p.term(), "setup", 3, 29, "         N+=Gray   RB=Magenta   R=Red   W=White"));
+    EXPECT_TRUE(shows(p.term(), "setup", 9, 22, "}Default SetUp{"));
+    EXPECT_TRUE(shows(p.term(), "setup", 17, 16, "Data Drive:"));
+    EXPECT_TRUE(shows(p.term(), "setup", 17, 44, "Z"));
+    EXPECT_TRUE(shows(p.term(), "setup", 18, 16, "File Name:"));
+    EXPECT_TRUE(shows(p.term(), "setup", 18, 37, "VIDEO   "));
+    EXPECT_TRUE(shows(p.term(), "setup", 17, 55, "     Moviquarium     "));
+}
+
+TEST(StartUp, HelpIsSetUpWithTheProgramsOptions) {
+    ProgramDriver p;
+    pressTitleKey(p.term());
+    p.runProgram();
+    EXPECT_EQ(helpSetup().file, "HELP.PLS");
+    EXPECT_EQ(helpSetup().options, "/B2/C1/D1/E0/s0/m0");
+    EXPECT_EQ(helpSetup().colours, (std::vector<std::string>{"N/W", "W+/B", "B/W", "W+/W"}));
+}
+
+// Every way of leaving the set-up screen with "Z" in the drive field asks
+// again; no data file is made.
+struct ZEnding {
+    const char* name;
+    void (*keys)(HeadlessTerminal&);
+};
+class ZDrive : public ::testing::TestWithParam<ZEnding> {};
+
+TEST_P(ZDrive, IsRefusedWithTheMessageAndTheScreenComesBack) {
+    ProgramDriver p;
+    pressTitleKey(p.term());
+    GetParam().keys(p.term());
+    p.term().snapshot("refused");
+    p.term().type(" ");
+    p.term().snapshot("again");
+    const auto end = p.runProgram();
+
+    EXPECT_EQ(end.ending, ProgramDriver::Ending::ScriptExhausted);
+    EXPECT_TRUE(shows(p.term(), "refused", 11, 15, "You Can Not Specify 'Z' As The Default Data Drive!"));
+    EXPECT_TRUE(shows(p.term(), "refused", 12, 34, "{Try Again}"));
+    EXPECT_TRUE(shows(p.term(), "refused", 24, 0, "Press any key to continue..."));
+    EXPECT_TRUE(shows(p.term(), "again", 9, 22, "}Default SetUp{"));
+    EXPECT_TRUE(shows(p.term(), "again", 17, 44, "Z"));
+    EXPECT_FALSE(std::filesystem::exists(p.file("VIDEO.dat")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryEndKey, ZDrive,
+    ::testing::Values(ZEnding{"PgDn", [](HeadlessTerminal& t) { t.press(key::PgDn); }},
+                      ZEnding{"Esc", [](HeadlessTerminal& t) { t.press(key::Esc); }},
+                      ZEnding{"EnterThroughEveryField",
+                              [](HeadlessTerminal& t) {
+                                  for (int i = 0; i < 10; ++i) t.press(key::Enter);
+                              }},
+                      ZEnding{"BlankDrive",
+                              [](HeadlessTerminal& t) {
+                                  for (int i = 0; i < 7; ++i) t.press(key::Enter);
+                                  t.type(" ");
+                                  t.press(key::PgDn);
+                              }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartUp, FirstRunCreatesAnEmptyCatalogueOnTheDriveTyped) {
+    ProgramDriver p;
+    firstRunToMenu(p.term());
+    p.term().snapshot("menu");
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+
+    EXPECT_TRUE(shows(p.term(), "menu", 1, 3, "}Moviquarium{"));
+    EXPECT_EQ(p.settingText("COLOUR.SET", "DAT"), "C");
+    ASSERT_TRUE(std::filesystem::exists(p.file("VIDEO.dat")));
+    ASSERT_TRUE(std::filesystem::exists(p.file("VIDEO.NTX")));
+
+    Workspace db;
+    WorkArea& area = db.select(1);
+    ASSERT_TRUE(area.use(p.file("VIDEO.dat").string()));
+    EXPECT_EQ(area.reccount(), 0u);
+    EXPECT_EQ(area.recordSize(), 646);
+    ASSERT_EQ(area.fields().size(), videoFields().size());
+    for (size_t i = 0; i < videoFields().size(); ++i) EXPECT_EQ(area.fields()[i].name, videoFields()[i].name);
+    area.close();
+
+    const std::string read = python("import dbfread; t = dbfread.DBF(\"" + p.file("VIDEO.dat").string() +
+                                    "\"); print(len(t), t.field_names[0], t.field_names[-1])");
+    EXPECT_EQ(read, "0 TNUM COM8\n");
+}
+
+TEST(StartUp, TheDataFileNameIsUsedWithoutItsTrailingBlanks) {
+    ProgramDriver p;
+    pressTitleKey(p.term());
+    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
+    p.term().type("C");
+    p.term().press(key::CtrlY);  // the file name field, cleared
+    p.term().type("TAPES");
+    p.term().press(key::PgDn);
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+    EXPECT_TRUE(std::filesystem::exists(p.file("TAPES.dat")));
+    EXPECT_TRUE(std::filesystem::exists(p.file("TAPES.NTX")));
+    EXPECT_EQ(p.settingText("COLOUR.SET", "FN"), "TAPES   ");
+}
+
+TEST(StartUp, AFileNameThatWouldLeaveTheDrivesDirectoryIsRefused) {
+    ProgramDriver p;
+    const auto drive = p.mapDrive('D');
+    pressTitleKey(p.term());
+    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
+    p.term().type("D");
+    p.term().press(key::CtrlY);
+    p.term().type("../OUT");
+    p.term().press(key::PgDn);
+    p.term().snapshot("refused");
+    p.term().type(" ");
+    p.term().snapshot("again");
+    p.term().press(key::PgDn);  // the name in force is back: VIDEO
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+
+    EXPECT_TRUE(shows(p.term(), "refused", 11, 11, "File Name Must Be A Plain Name, Without '/', '\\' Or '..'!"));
+    EXPECT_TRUE(shows(p.term(), "again", 18, 37, "VIDEO   "));
+    EXPECT_TRUE(std::filesystem::exists(drive / "VIDEO.dat"));
+    EXPECT_FALSE(std::filesystem::exists(p.home() / "OUT.dat"));
+    EXPECT_EQ(p.settingText("COLOUR.SET", "FN"), "VIDEO   ");
+}
+
+TEST(StartUp, ALowerCaseZIsADriveLetterNotTheNewFilesRequest) {
+    ProgramDriver p;
+    const auto drive = p.mapDrive('Z');
+    pressTitleKey(p.term());
+    enterDataDrive(p.term(), 'z');
+    p.term().snapshot("menu");
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+    EXPECT_TRUE(shows(p.term(), "menu", 1, 3, "}Moviquarium{"));
+    EXPECT_TRUE(std::filesystem::exists(drive / "VIDEO.dat"));
+}
+
+// An unset clock asks for the clock to be corrected, once, and a key goes on.
+struct DateCase {
+    Date date;
+    bool asks;
+};
+class DateCheck : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(DateCheck, AsksForTheClockOnlyBefore1990) {
+    ProgramDriver p;
+    p.setNow(GetParam().date);
+    p.term().snapshot("first wait");
+    p.term().type(" ");
+    p.term().snapshot("second wait");
+    p.runProgram();
+    const std::string asked = "The system clock has not been set: the date is before 1990.";
+    EXPECT_EQ(shows(p.term(), "first wait", 3, 0, asked), GetParam().asks);
+    EXPECT_EQ(shows(p.term(), "second wait", 9, 22, "}Default SetUp{"), !GetParam().asks);
+    if (GetParam().asks) {
+        const Date d = GetParam().date;
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "Current date is %02d-%02d-%04d", d.month, d.day, d.year);
+        EXPECT_TRUE(shows(p.term(), "first wait", 1, 0, shown));
+        EXPECT_TRUE(shows(p.term(), "second wait", 24, 0, "Press any key to continue..."));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, DateCheck,
+                         ::testing::Values(DateCase{{1980, 1, 1}, true}, DateCase{{1989, 12, 31}, true},
+                                           DateCase{{1990, 1, 1}, false}, DateCase{{2005, 6, 15}, false}));
+
+}  // namespace
+}  // namespace mq::test
