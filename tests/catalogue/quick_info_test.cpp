@@ -128,6 +128,24 @@ TEST_F(VideoFlowTest, QuickInfoDuringATitleSearchSeesOnlyTheMatches) {
     EXPECT_TRUE(showsAt("box", 13, 26, "Next Missing Number....   2"));
 }
 
+// The numbers come in number order whatever order the catalogue's index
+// keeps, and the catalogue's own index is back in force afterwards.
+TEST_F(VideoFlowTest, QuickInfoOverACatalogueInTitleOrder) {
+    addVideos({{5, "Alien"}, {1, "Brazil"}, {3, "Casablanca"}});
+    ASSERT_TRUE(st->main().indexOn("TITLE", st->indexPath()));
+    term().snapshot("box");
+    term().type("x");
+    std::string first;
+    run([&](State& s) {
+        HELP(s);
+        s.main().goTop();
+        first = s.main().str("TITLE");
+    });
+    EXPECT_TRUE(showsAt("box", 12, 25, "Highest Number In Use....   5"));
+    EXPECT_TRUE(showsAt("box", 13, 26, "Next Missing Number....   2"));
+    EXPECT_EQ(trimRight(first), "Alien");
+}
+
 // The set-up screens hold COLOUR.SET in the main work area: F1 there shows
 // the catalogue's numbers and leaves the settings record open and current.
 TEST_F(VideoFlowTest, QuickInfoWhileTheSettingsTableIsOpen) {
