@@ -13,10 +13,12 @@
 
 #include <ostream>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/screen.h"
@@ -41,6 +43,10 @@ public:
         if (master_ >= 0) close(master_);
     }
     bool ok() const { return out_ && in_; }
+    void closeMaster() {
+        close(master_);
+        master_ = -1;
+    }
     bool cooked() const {
         termios t{};
         return tcgetattr(fileno(out_), &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
@@ -246,6 +252,26 @@ TEST_P(KilledBy, TheTerminalIsRestoredBeforeTheProgramEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, KilledBy, testing::Values(SIGTERM, SIGHUP, SIGINT));
+
+TEST(HungUp, AWaitOnALostTerminalEndsAsOnAHangUp) {
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(20);  // a spinning wait ends by the alarm instead
+        pty.closeMaster();  // the parent's copy alone keeps the line up
+        auto term = makeCursesTerminal(pty.out(), pty.in(), "xterm-256color");
+        term->poll(-1);
+        _exit(99);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pty.closeMaster();  // hang up
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
+}
 
 }  // namespace
 }  // namespace mq

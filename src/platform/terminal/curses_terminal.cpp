@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -148,7 +149,11 @@ public:
             }
             wtimeout(stdscr, wait);
             wint_t ch = 0;
+            errno = 0;
             int got = wget_wch(stdscr, &ch);
+            // A wait for ever that fails for another reason than a signal has
+            // lost its terminal: end as on a hang-up instead of spinning.
+            if (got == ERR && wait < 0 && errno != EINTR) raise(SIGHUP);
             if (got == KEY_CODE_YES) {
                 if (auto e = functionKey(static_cast<int>(ch))) return *e;
             } else if (got == OK) {
@@ -160,7 +165,7 @@ public:
 
     void tone(double frequency, double ticks) override {
         const int ms = ticks > 0 ? static_cast<int>(ticks * 1000.0 / 18.2 + 0.5) : 0;
-        if (!consoleTone(fileno(out_), frequency, ms)) beep();
+        if (frequency >= 20 && !consoleTone(fileno(out_), frequency, ms)) beep();  // below 20 Hz: a silent pause
         // A tone lasts its time, as on the PC speaker, so sequences keep their rhythm.
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
