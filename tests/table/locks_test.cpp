@@ -1,0 +1,155 @@
+// Shared and exclusive use, record and file locks against another program
+// (a child process holding the table).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "table/table_fixture.h"
+
+namespace mq::test {
+namespace {
+
+// Another program: a child process that runs hold() and keeps what it holds
+// until the object goes away.
+class OtherProgram {
+public:
+    explicit OtherProgram(const std::function<bool(WorkArea&)>& hold) {
+        int toParent[2], toChild[2];
+        if (pipe(toParent) != 0 || pipe(toChild) != 0) throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(toParent[0]);
+            close(toChild[1]);  // else the child would keep its own release pipe open
+            TableSettings settings;
+            WorkArea area(1, settings);
+            const char ok = hold(area) ? 'y' : 'n';
+            (void)!write(toParent[1], &ok, 1);
+            char c;
+            (void)!read(toChild[0], &c, 1);
+            _exit(0);
+        }
+        close(toParent[1]);
+        close(toChild[0]);
+        release_ = toChild[1];
+        char ok = 'n';
+        (void)!read(toParent[0], &ok, 1);
+        close(toParent[0]);
+        held_ = ok == 'y';
+    }
+    ~OtherProgram() {
+        close(release_);
+        int status;
+        waitpid(pid_, &status, 0);
+    }
+    bool held() const { return held_; }
+
+private:
+    pid_t pid_;
+    int release_;
+    bool held_ = false;
+};
+
+class Locks : public ::testing::Test {
+protected:
+    void SetUp() override { makeFilmTable(table, {{1, "One"}, {2, "Two"}}); }
+    TempDir dir;
+    std::string table = dir.file("FILMS.dat");
+    TableSettings settings;
+    WorkArea area{1, settings};
+};
+
+struct OpenCase {
+    OpenMode theirs;
+    OpenMode ours;
+    bool opens;
+};
+
+TEST_F(Locks, ATableHeldByAnotherProgramOpensOnlyWhenBothShare) {
+    const std::vector<OpenCase> cases = {
+        {OpenMode::Shared, OpenMode::Shared, true},
+        {OpenMode::Shared, OpenMode::Exclusive, false},
+        {OpenMode::Exclusive, OpenMode::Shared, false},
+        {OpenMode::Exclusive, OpenMode::Exclusive, false},
+    };
+    for (const auto& c : cases) {
+        OtherProgram other([&](WorkArea& a) { return a.use(table, c.theirs); });
+        ASSERT_TRUE(other.held());
+        FailureLog log;
+        EXPECT_EQ(area.use(table, c.ours), c.opens);
+        EXPECT_EQ(settings.inUse, !c.opens);
+        if (!c.opens) {
+            ASSERT_EQ(log.seen.size(), 1u);
+            EXPECT_EQ(log.seen[0].info, "open error");
+            EXPECT_EQ(log.seen[0].model, "USE");
+            EXPECT_EQ(log.seen[0].file, table);
+        }
+        area.close();
+    }
+    ASSERT_TRUE(area.use(table, OpenMode::Exclusive));  // free again
+}
+
+TEST_F(Locks, ARecordLockedElsewhereCannotBeLockedOrChanged) {
+    OtherProgram other([&](WorkArea& a) { return a.use(table) && a.lockRecord(); });  // record 1
+    ASSERT_TRUE(other.held());
+    ASSERT_TRUE(area.use(table));
+    FailureLog log;
+    EXPECT_FALSE(area.lockRecord());
+    EXPECT_TRUE(settings.inUse);
+    EXPECT_FALSE(area.lockFile());
+    EXPECT_FALSE(area.replace("TITLE", "Mine"));
+    EXPECT_EQ(log.infos(), std::vector<std::string>{"lock required"});
+    area.go(2);
+    EXPECT_TRUE(area.lockRecord());
+    EXPECT_FALSE(settings.inUse);
+    EXPECT_TRUE(area.replace("TITLE", "Mine"));
+    area.unlock();
+}
+
+TEST_F(Locks, AFileLockKeepsOthersFromLockingRecords) {
+    OtherProgram other([&](WorkArea& a) { return a.use(table) && a.lockFile(); });
+    ASSERT_TRUE(other.held());
+    ASSERT_TRUE(area.use(table));
+    area.go(2);
+    EXPECT_FALSE(area.lockRecord());
+}
+
+TEST_F(Locks, WholeFileWorkNeedsTheTableToItselfOnlyWhenOthersHaveItOpen) {
+    ASSERT_TRUE(area.use(table));  // shared, as the program opens its tables
+    area.go(1);
+    area.markDeleted();
+    EXPECT_TRUE(area.pack());
+    EXPECT_EQ(area.reccount(), 1u);
+    OtherProgram other([&](WorkArea& a) { return a.use(table); });
+    ASSERT_TRUE(other.held());
+    FailureLog log;
+    EXPECT_FALSE(area.pack());
+    EXPECT_FALSE(area.reindex());
+    EXPECT_EQ(log.infos(), (std::vector<std::string>{"exclusive required", "exclusive required"}));
+}
+
+TEST_F(Locks, TwoSharedUsersAppendDistinctRecords) {
+    TableSettings otherSettings;
+    WorkArea second(2, otherSettings);
+    ASSERT_TRUE(area.use(table));
+    ASSERT_TRUE(second.use(table));
+    ASSERT_TRUE(area.appendBlank());
+    area.replace("TITLE", "Three");
+    area.flush();
+    ASSERT_TRUE(second.appendBlank());
+    second.replace("TITLE", "Four");
+    EXPECT_EQ(area.recno(), 3u);
+    EXPECT_EQ(second.recno(), 4u);
+    area.close();
+    second.close();
+    ASSERT_TRUE(area.use(table));
+    EXPECT_EQ(area.reccount(), 4u);
+    area.go(3);
+    EXPECT_EQ(trimmed(area.str("TITLE")), "Three");
+    area.go(4);
+    EXPECT_EQ(trimmed(area.str("TITLE")), "Four");
+}
+
+}  // namespace
+}  // namespace mq::test
