@@ -1,0 +1,145 @@
+// Copying, sorting and appending between tables; field-list tables; files.
+#include <gtest/gtest.h>
+
+#include "table/table_fixture.h"
+
+namespace mq::test {
+namespace {
+
+struct Row {
+    int tnum;
+    std::string title;
+    bool deleted;
+    bool operator==(const Row&) const = default;
+};
+
+std::vector<Row> rowsOf(const std::string& path) {
+    TableSettings settings;
+    WorkArea area(1, settings);
+    std::vector<Row> rows;
+    if (!area.use(path)) return rows;
+    for (area.goTop(); !area.eof(); area.skip())
+        rows.push_back({static_cast<int>(area.num("TNUM")), trimmed(area.str("TITLE")), area.deleted()});
+    return rows;
+}
+
+class Bulk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        makeFilmTable(table, {{30, "Casablanca"}, {10, "Alien", true}, {20, "Brazil"}, {10, "Akira"}});
+        ASSERT_TRUE(area.use(table));
+    }
+    TempDir dir;
+    std::string table = dir.file("FILMS.dat");
+    TableSettings settings;
+    WorkArea area{1, settings};
+};
+
+TEST_F(Bulk, CopyTakesTheVisibleRecordsInIndexOrder) {
+    settings.skipErased = true;
+    ASSERT_TRUE(area.indexOn("TITLE", dir.file("T")));
+    area.setFilter([](const WorkArea& a) { return a.num("TNUM") < 30; });
+    area.go(3);
+    ASSERT_TRUE(area.copyTo(dir.file("COPY.DBF")));
+    EXPECT_EQ(area.recno(), 3u);  // the position is kept
+    EXPECT_EQ(rowsOf(dir.file("COPY.DBF")), (std::vector<Row>{{10, "Akira", false}, {20, "Brazil", false}}));
+}
+
+TEST_F(Bulk, SortOrdersOnTheListedFieldsFirstFieldFirst) {
+    ASSERT_TRUE(area.sortTo(dir.file("SORTED"), {"TNUM", "TITLE"}));
+    EXPECT_EQ(rowsOf(dir.file("SORTED.DBF")), (std::vector<Row>{{10, "Akira", false},
+                                                                {10, "Alien", true},
+                                                                {20, "Brazil", false},
+                                                                {30, "Casablanca", false}}));
+    ASSERT_TRUE(area.sortTo(dir.file("BYTITLE"), {"TITLE"}));
+    EXPECT_EQ(rowsOf(dir.file("BYTITLE.DBF")).front().title, "Akira");
+}
+
+TEST_F(Bulk, AppendMatchesFieldsByNameAndCarriesDeletedMarks) {
+    // Another layout: the title first and wider, no START, an extra field.
+    const std::string other = dir.file("OLD.DAT");
+    ASSERT_TRUE(createTable(other, {{"TITLE", 'C', 40, 0}, {"EXTRA", 'C', 3, 0}, {"TNUM", 'N', 5, 0}}));
+    {
+        TableSettings s;
+        WorkArea old(2, s);
+        ASSERT_TRUE(old.use(other));
+        old.appendBlank();
+        old.replace("TITLE", "Metropolis");
+        old.replace("TNUM", 77);
+        old.appendBlank();
+        old.replace("TITLE", "Nosferatu");
+        old.replace("TNUM", 78);
+        old.markDeleted();
+    }
+    ASSERT_TRUE(area.indexOn("TNUM", dir.file("N")));
+    ASSERT_TRUE(area.appendFrom(other));
+    EXPECT_EQ(area.reccount(), 6u);
+    area.close();
+    EXPECT_EQ(rowsOf(table).back(), (Row{78, "Nosferatu", true}));
+    EXPECT_TRUE(indexAgrees(table, dir.file("N.NTX")));
+    FailureLog log;
+    ASSERT_TRUE(createTable(other, {{"TNUM", 'N', 9, 0}}));
+    ASSERT_TRUE(area.use(other));
+    area.appendBlank();
+    area.replace("TNUM", 123456);
+    area.close();
+    ASSERT_TRUE(area.use(table));
+    EXPECT_FALSE(area.appendFrom(other));  // 123456 does not fit TNUM's four places
+    EXPECT_EQ(log.infos(), std::vector<std::string>{"field numeric overflow"});
+}
+
+TEST_F(Bulk, FieldListTablesDescribeAndMakeTables) {
+    const std::vector<FieldDef> help = {{"HELPKEY", 'C', 26, 0}, {"HELPTEXT", 'M', 10, 0}, {"HELPTROW", 'N', 2, 0},
+                                        {"AMOUNT", 'N', 8, 2},   {"SEEN", 'D', 8, 0},      {"OK", 'L', 1, 0}};
+    ASSERT_TRUE(createFieldListTable(dir.file("_H_E_L_P.DBF"), help));
+    ASSERT_TRUE(area.use(dir.file("_H_E_L_P.DBF")));
+    const std::vector<std::string> names = {"FIELD_NAME", "FIELD_TYPE", "FIELD_LEN", "FIELD_DEC"};
+    ASSERT_EQ(area.fields().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(area.fields()[i].name, names[i]);
+    EXPECT_EQ(area.reccount(), help.size());
+    area.close();
+    ASSERT_TRUE(createFromFieldList(dir.file("HELP.PLS"), dir.file("_H_E_L_P.DBF")));
+    ASSERT_TRUE(area.use(dir.file("HELP.PLS")));
+    ASSERT_EQ(area.fields().size(), help.size());
+    for (size_t i = 0; i < help.size(); ++i) {
+        EXPECT_EQ(area.fields()[i].name, help[i].name);
+        EXPECT_EQ(area.fields()[i].type, help[i].type);
+        EXPECT_EQ(area.fields()[i].len, help[i].len);
+        EXPECT_EQ(area.fields()[i].dec, help[i].dec);
+    }
+    EXPECT_EQ(area.reccount(), 0u);
+    EXPECT_TRUE(fileExists(dir.file("HELP.DBT")));
+}
+
+TEST(Files, ExistEraseRenameAndFreeSpace) {
+    TempDir dir;
+    writeBytes(dir.file("A.TXT"), "abc");
+    EXPECT_TRUE(fileExists(dir.file("A.TXT")));
+    EXPECT_FALSE(fileExists(dir.file("B.TXT")));
+    EXPECT_TRUE(renameFile(dir.file("A.TXT"), dir.file("B.TXT")));
+    writeBytes(dir.file("C.TXT"), "c");
+    EXPECT_FALSE(renameFile(dir.file("C.TXT"), dir.file("B.TXT")));  // never over an existing file
+    EXPECT_EQ(fileBytes(dir.file("B.TXT")), "abc");
+    EXPECT_TRUE(eraseFile(dir.file("B.TXT")));
+    EXPECT_FALSE(eraseFile(dir.file("B.TXT")));
+    EXPECT_GT(freeSpace(dir.file("NOT-YET.DBF")), 0);
+    EXPECT_EQ(freeSpace("Q:VIDEO.dat"), -1);  // drive Q is not mapped
+}
+
+TEST(Files, PlainFilesReadInBlocksWithTheLastError) {
+    TempDir dir;
+    writeBytes(dir.file("TEXT.TXT"), std::string(2500, 'x'));
+    PlainFile f;
+    EXPECT_FALSE(f.open(dir.file("NONE.TXT")));
+    EXPECT_EQ(f.lastError(), ENOENT);
+    ASSERT_TRUE(f.open(dir.file("TEXT.TXT")));
+    EXPECT_EQ(f.lastError(), 0);
+    EXPECT_EQ(f.length(), 2500);
+    std::vector<size_t> blocks;
+    for (std::string b = f.read(); !b.empty(); b = f.read()) blocks.push_back(b.size());
+    EXPECT_EQ(blocks, (std::vector<size_t>{1000, 1000, 500}));
+    EXPECT_EQ(f.lastError(), 0);
+}
+
+}  // namespace
+}  // namespace mq::test
