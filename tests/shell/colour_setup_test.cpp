@@ -1,6 +1,7 @@
 // The set-up screen's PgUp test of colours and what leaving it applies.
 #include <gtest/gtest.h>
 
+#include "shell/colour_setup.h"
 #include "shell_script.h"
 
 namespace mq::test {
@@ -60,6 +61,49 @@ TEST(ColourSetUp, ADriveThatIsNotALetterIsRefused) {
     p.runProgram();
     EXPECT_TRUE(shows(p.term(), "refused", 11, 24, "The Data Drive Must Be A Letter!"));
     EXPECT_TRUE(shows(p.term(), "again", 17, 44, "Z"));
+}
+
+// Called with the catalogue in use (as from Utilities): what the screen
+// starts in decides whether leaving it makes new data files.
+struct Mode {
+    const char* name;
+    std::string XX;
+    unsigned recordsAfter;
+};
+class SetUpMode : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(SetUpMode, OnlyNewFilesModeReplacesTheCatalogue) {
+    ProgramDriver p;
+    State& st = p.prepareCatalogue();
+    p.appendVideo({{"TNUM", 1.0}, {"TITLE", std::string("Kept")}});
+    st.XX = GetParam().XX;
+    p.term().press(key::PgDn);
+    EXPECT_EQ(p.runFlow(COLOUR).ending, ProgramDriver::Ending::Returned);
+    Workspace db;
+    WorkArea& area = db.select(1);
+    ASSERT_TRUE(area.use(p.file("VIDEO.dat").string()));
+    EXPECT_EQ(area.reccount(), GetParam().recordsAfter);
+    EXPECT_EQ(st.XX, " ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SetUpMode,
+                         ::testing::Values(Mode{"ANumberLeftInXX", "5", 1}, Mode{"Normal", " ", 1},
+                                           Mode{"NewDataFiles", "Z", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ColourSetUp, ZThenTheCurrentDriveReplacesTheCatalogueWithTheTemplate) {
+    ProgramDriver p;
+    p.prepareCatalogue();
+    p.appendVideo({{"TNUM", 1.0}, {"TITLE", std::string("Gone")}});
+    enterDataDrive(p.term(), 'Z');
+    p.term().type(" ");  // the message
+    enterDataDrive(p.term(), 'C');
+    EXPECT_EQ(p.runFlow(COLOUR).ending, ProgramDriver::Ending::Returned);
+    Workspace db;
+    WorkArea& area = db.select(1);
+    ASSERT_TRUE(area.use(p.file("VIDEO.dat").string()));
+    EXPECT_EQ(area.reccount(), 0u);
+    EXPECT_EQ(p.settingText("COLOUR.SET", "DAT"), "C");
 }
 
 }  // namespace

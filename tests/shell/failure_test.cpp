@@ -123,6 +123,18 @@ TEST_F(DataDriveNotReady, AFailureWhileTheHandlerRunsIsMultipleErrors) {
     EXPECT_TRUE(shows(p.term(), "multiple", 0, 0, "MULTIPLE ERRORS "));
 }
 
+TEST(OpenFailure, ATableInUseByAnotherProgramFailsTheOpenQuietly) {
+    ProgramDriver p;
+    State& st = p.prepareCatalogue();
+    st.main().close();
+    Workspace other;  // another program holds the catalogue
+    ASSERT_TRUE(other.select(1).use(p.file("VIDEO.dat").string(), OpenMode::Exclusive));
+    bool opened = true;
+    EXPECT_EQ(p.runFlow([&](State& s) { opened = openCatalogue(s); }).ending, ProgramDriver::Ending::Returned);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(p.term().row(0), std::string(80, ' '));  // no question asked
+}
+
 // The printer goes to a directory that is not there until F2 makes it.
 class PrinterNotReady : public ::testing::Test {
 protected:

@@ -146,6 +146,31 @@ TEST_F(MainMenu, TheTitleCountAndTheDateAreRedrawnOnEveryPass) {
     EXPECT_TRUE(shows(p.term(), "after", 18, 2, "Date: 12/21/26"));
 }
 
+// A part that changed the colours asks for a full redraw with SELECTNUM 10;
+// otherwise the menu's own image comes back.
+class MainMenuRedraw : public MainMenu, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MainMenuRedraw, FollowsSelectnumAfterTheChoice) {
+    setKey(key::F2, [&](const std::string&, int, const std::string&) {
+        State& st = p.state();
+        st.S = "GR";
+        setColour(st.colourString());
+        st.SELECTNUM = GetParam();
+    });
+    pressTitleKey(p.term());
+    p.term().type("a");       // the add card ...
+    p.term().press(key::F2);  // ... where the colours change
+    p.term().press(key::Esc);
+    p.term().snapshot("back");
+    p.runProgram();
+    const uint8_t background = p.term().snapshotAttr("back", 12, 40);
+    EXPECT_EQ(background, parseColourPair(GetParam() == 10 ? "GR/B" : "W+/B"));
+    EXPECT_EQ(p.term().snapshotText("back", 12, 40, 1), "\u2593");
+    EXPECT_TRUE(shows(p.term(), "back", 1, 3, "}Moviquarium{"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Selectnum, MainMenuRedraw, ::testing::Values(10, 1));
+
 TEST_F(MainMenu, EscEndsTheRunAfterTwoSecondsWithTheScreenCleared) {
     setKey(key::F2, [&](const std::string&, int, const std::string&) { p.setNow({2026, 12, 20}, 86399); });
     pressTitleKey(p.term());
