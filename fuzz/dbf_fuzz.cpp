@@ -4,6 +4,8 @@
 #include "table_walk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    mq::fuzz::walkTable(mq::fuzz::writeInput("FUZZ.DBF", data, size));
+    std::string path = mq::fuzz::writeInput("FUZZ.DBF", data, size);
+    mq::fuzz::walkTable(path);
+    mq::fuzz::requireUnchanged(path, data, size);
     return 0;
 }

@@ -41,7 +41,8 @@ std::string memoTable() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string table = memoTable();
-    mq::fuzz::writeInput("MEMO.DBT", data, size);
+    std::string memo = mq::fuzz::writeInput("MEMO.DBT", data, size);
     mq::fuzz::walkTable(table);
+    mq::fuzz::requireUnchanged(memo, data, size);
     return 0;
 }

@@ -13,5 +13,8 @@ namespace mq::fuzz {
 const std::filesystem::path& fuzzDirectory();
 // Writes the input as name in that directory; its full path.
 std::string writeInput(const std::string& name, const uint8_t* data, size_t size);
+// Reading never writes: aborts (a finding) when the file no longer holds
+// the input.
+void requireUnchanged(const std::string& path, const uint8_t* data, size_t size);
 
 }  // namespace mq::fuzz

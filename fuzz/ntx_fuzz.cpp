@@ -1,11 +1,11 @@
-// The NTX page walker on arbitrary bytes: open, verify, and only a file the
-// verifier passed is walked both ways and searched.
+// The NTX page walker on arbitrary bytes: open and verify; a file the
+// verifier passed is walked both ways and searched. Nothing is written.
 #include "fuzz_file.h"
 #include "services/table/ntx.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string path = mq::fuzz::writeInput("FUZZ.NTX", data, size);
-    if (!mq::verifyIndexFile(path, nullptr)) return 0;
+namespace {
+
+void walkIndex(const std::string& path) {
     try {
         mq::Ntx ntx;
         ntx.open(path, false);
@@ -16,5 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const mq::FailureError&) {
         // A damaged page the verifier did not reach is refused like any other.
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string path = mq::fuzz::writeInput("FUZZ.NTX", data, size);
+    if (mq::verifyIndexFile(path, nullptr)) walkIndex(path);
+    mq::fuzz::requireUnchanged(path, data, size);
     return 0;
 }
