@@ -30,7 +30,9 @@ public:
     virtual ~Terminal() = default;
     // Shows the cells; a back end redraws only what changed.
     virtual void present(const Cells& cells, int cursorRow, int cursorCol, bool cursorVisible) = 0;
-    // Next event; waits up to timeoutMs (negative: for ever). None on timeout.
+    // Next event; waits up to timeoutMs (negative: for ever). None only when
+    // the time is up: the key waits take None as "no key came in time", so a
+    // back end handles resizes and other noise itself and keeps waiting.
     virtual TermEvent poll(int timeoutMs) = 0;
     virtual void tone(double frequency, double ticks) = 0;
     virtual bool mousePresent() = 0;
@@ -39,7 +41,8 @@ public:
 };
 
 // The terminal the screen services draw on. Installing one replaces the
-// previous; tests install a headless one per case.
+// previous (nullptr: none, which shows nothing and has no keys) and shows it
+// the current screen; tests install a headless one per case.
 void installTerminal(std::unique_ptr<Terminal> terminal);
 Terminal& terminal();
 
