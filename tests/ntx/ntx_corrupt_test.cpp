@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "ntx_fixture.h"
 #include "services/base/failure.h"
@@ -108,6 +109,35 @@ TEST(NtxCorrupt, DamageIsReportedAndTheFileLeftAlone) {
             }
         }
         EXPECT_EQ(test::fileBytes(path), img.b);
+    }
+}
+
+// Bytes changed at random anywhere: whatever the checks make of it, nothing
+// crashes or hangs, and a file the full check accepts is fully usable.
+TEST(NtxCorrupt, RandomDamageNeverCrashes) {
+    test::TempDir dir;
+    const auto path = dir.path() / "DAMAGED.NTX";
+    Entries entries;
+    for (uint32_t r = 1; r <= 300; ++r) entries.emplace_back("K" + std::to_string(r % 97), r);
+    test::buildIndex(path, entries, 6);
+    const std::string sound = test::fileBytes(path);
+    std::mt19937 rng(31);
+    for (int round = 0; round < 400; ++round) {
+        std::string b = sound;
+        // Mostly the header and the count and offset table at each page start.
+        for (int n = 1 + static_cast<int>(rng() % 6); n > 0; --n) {
+            const size_t page = rng() % (b.size() / 1024);
+            const size_t at = page * 1024 + (rng() % 2 ? rng() % 64 : rng() % 1024);
+            b[at] = static_cast<char>(rng() % 3 == 0 ? rng() : b[at] ^ (1 << (rng() % 8)));
+        }
+        test::writeBytes(path, b);
+        std::string why;
+        const bool sane = verifyIndexFile(path, &why);
+        try {
+            useIndex(path);
+        } catch (const FailureError& e) {
+            EXPECT_FALSE(sane) << "round " << round << ": accepted, then " << e.failure.detail;
+        }
     }
 }
 

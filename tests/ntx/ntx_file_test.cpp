@@ -251,5 +251,20 @@ TEST_F(NtxFile, CrashDuringBuildLeavesTheOldIndex) {
     EXPECT_EQ(test::walkForward(ntx), sortedModel(fresh, false));
 }
 
+// After a simulated crash while writing back, nothing more is written.
+TEST_F(NtxFile, CrashWhileWritingBackStopsAllWrites) {
+    test::buildIndex(path, shuffledEntries(500, 12, 16), 12);
+    Ntx ntx;
+    ntx.open(path, true);
+    for (auto& [k, r] : shuffledEntries(300, 12, 17)) ntx.insert(k, r + 1000);
+    io::setFaultHook([](long n) { return n == 2; });
+    EXPECT_THROW(ntx.flush(), io::InjectedFault);
+    io::setFaultHook({});
+    const std::string afterCrash = test::fileBytes(path);
+    ntx.close();
+    EXPECT_FALSE(ntx.isOpen());
+    EXPECT_EQ(test::fileBytes(path), afterCrash);
+}
+
 }  // namespace
 }  // namespace mq

@@ -52,20 +52,19 @@ void Ntx::open(const std::filesystem::path& path, bool writable) {
 
 void Ntx::close() {
     if (!impl_ || !impl_->file.isOpen()) return;
-    flush();
+    try {
+        flush();
+    } catch (...) {
+        *impl_ = Impl{};
+        throw;
+    }
     *impl_ = Impl{};
 }
 
 void Ntx::flush() {
     Impl& m = *impl_;
     if (!m.file.isOpen() || !m.writable || m.damaged) return;
-    m.writeDirty();
-    if (m.headerDirty) {
-        std::array<unsigned char, ntx::kPageSize> buf{};
-        ntx::encodeHeader(m.hdr, buf.data());
-        m.file.writeAt(buf.data(), buf.size(), 0);
-        m.headerDirty = false;
-    }
+    m.writeDirty(true);
 }
 
 bool Ntx::isOpen() const { return impl_ && impl_->file.isOpen(); }
@@ -132,13 +131,28 @@ void Ntx::Impl::freePage(ntx::Page& p) {
     hdr.freeHead = p.off;
 }
 
-void Ntx::Impl::writeDirty() {
-    if (damaged || dirtyCount == 0) return;
+void Ntx::Impl::writeDirty(bool withHeader) {
+    if (damaged) return;
+    try {
+        writePages();
+        if (withHeader && headerDirty) {
+            std::array<unsigned char, ntx::kPageSize> buf{};
+            ntx::encodeHeader(hdr, buf.data());
+            file.writeAt(buf.data(), buf.size(), 0);
+            headerDirty = false;
+        }
+    } catch (const io::InjectedFault&) {
+        damaged = true;  // a simulated crash: nothing more reaches the file
+        throw;
+    }
+}
+
+// Neighbouring pages go out in one write.
+void Ntx::Impl::writePages() {
     std::vector<ntx::Page*> dirty;
     for (auto& [off, p] : cache)
         if (p->dirty) dirty.push_back(p.get());
     std::sort(dirty.begin(), dirty.end(), [](auto* a, auto* b) { return a->off < b->off; });
-    // Neighbouring pages go out in one write.
     std::vector<unsigned char> run;
     for (size_t i = 0; i < dirty.size(); ++i) {
         run.resize(run.size() + ntx::kPageSize);
@@ -153,7 +167,7 @@ void Ntx::Impl::writeDirty() {
 
 void Ntx::Impl::trim() {
     if (cache.size() <= kCachePages) return;
-    if (dirtyCount > kCachePages / 2) writeDirty();
+    if (dirtyCount > kCachePages / 2) writeDirty(false);
     std::vector<std::pair<uint64_t, uint32_t>> clean;
     for (auto& [off, p] : cache)
         if (!p->dirty) clean.emplace_back(p->used, off);

@@ -47,7 +47,8 @@ struct Ntx::Impl {
     void touch(ntx::Page& p);
     ntx::Page& allocPage();
     void freePage(ntx::Page& p);
-    void writeDirty();
+    void writeDirty(bool withHeader);
+    void writePages();
     void trim();  // between operations: keeps the cache within its bound
     [[noreturn]] void damage(const std::string& why);
     void checkFreeList();

@@ -92,9 +92,11 @@ void Ntx::Impl::rebalanceUpward() {
         q.child.erase(q.child.begin() + s + 1);
         freePage(right);
     }
-    for (ntx::Page* root = &page(hdr.root); root->count() == 0 && !root->leaf(); root = &page(hdr.root)) {
-        hdr.root = root->child[0];
-        freePage(*root);
+    for (size_t levels = 0; page(hdr.root).count() == 0 && !page(hdr.root).leaf(); ++levels) {
+        if (levels == ntx::kMaxDepth) damage("tree deeper than any sound index (a loop)");
+        ntx::Page& root = page(hdr.root);
+        hdr.root = root.child[0];
+        freePage(root);
     }
 }
 
