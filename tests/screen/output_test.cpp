@@ -136,6 +136,11 @@ TEST_F(PrinterFailure, FalseDropsTheBytes) {
     EXPECT_EQ(printed(), "\r\nkept");
 }
 
+TEST_F(PrinterFailure, NothingToPrintDoesNotTouchThePrinter) {
+    qqout("");
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(PrinterFailure, TrueOnADestinationThatStaysBrokenAsksAgain) {
     setFailureHandler([this](const Failure& f) {
         failures.push_back(f);

@@ -63,6 +63,7 @@ void close() {
 }
 
 void write(std::string_view bytes) {
+    if (bytes.empty()) return;  // nothing to print is no reason to open the printer
     size_t done = 0;
     withRetry([&] {
         open();
