@@ -2,6 +2,7 @@
 // else in sorted runs on disk merged back), then write the pages bottom-up in
 // one sequential pass, into a new file that replaces the old one at the end.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <queue>
 #include <stdexcept>
@@ -27,6 +28,10 @@ struct TempFiles {
     std::filesystem::path make(const std::filesystem::path& target) { return paths.emplace_back(io::tempBeside(target)); }
 };
 
+[[noreturn]] void cannotCreate(const std::filesystem::path& file) {
+    throw FailureError(Failure{"open error", "", file.string(), std::strerror(errno)});
+}
+
 // An entry as sort record: the key, then the record number big-endian, so
 // one byte comparison orders by key and then record number.
 void putRecno(unsigned char* p, uint32_t r) {
@@ -40,7 +45,7 @@ class RunReader {
 public:
     RunReader(const std::filesystem::path& path, size_t recSize, size_t bufRecords)
         : rs_(recSize), buf_(recSize * bufRecords) {
-        if (!file_.open(path, io::File::Read)) throw std::runtime_error("cannot reopen sort run " + path.string());
+        if (!file_.open(path, io::File::Read)) cannotCreate(path);
     }
     void rewind() {
         off_ = 0;
@@ -94,9 +99,9 @@ public:
         } else {
             sortChunk();
         }
-        if (!unique_) return rewind(), total_;
-        uint64_t n = 0;
         rewind();
+        if (!unique_) return total_;
+        uint64_t n = 0;
         for (const unsigned char* rec; next(rec);) ++n;
         rewind();
         return n;
@@ -131,7 +136,7 @@ private:
         sortChunk();
         io::File run;
         const auto& path = runs_.emplace_back(temps_.make(target_));
-        if (!run.open(path, io::File::Create)) throw std::runtime_error("cannot create sort run " + path.string());
+        if (!run.open(path, io::File::Create)) cannotCreate(path);
         std::vector<unsigned char> out;
         out.reserve(kIoChunk + rs_);
         uint64_t off = 0;
@@ -295,7 +300,7 @@ void Ntx::build(const std::filesystem::path& path, const std::string& keyExpr, i
 
     const auto tmp = temps.make(path);
     io::File out;
-    if (!out.open(tmp, io::File::Create)) throw FailureError(Failure{"open error", "", path.string(), "cannot create"});
+    if (!out.open(tmp, io::File::Create)) cannotCreate(tmp);
     h.root = TreeWriter(out, layout, sorted).write(n);
     std::array<unsigned char, ntx::kPageSize> buf{};
     ntx::encodeHeader(h, buf.data());
