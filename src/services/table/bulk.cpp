@@ -154,6 +154,7 @@ bool WorkArea::appendFrom(std::string_view path) {
         for (size_t i = 0; i < a.dbf.fields().size(); ++i)
             if (int j = src.fieldIndex(a.dbf.fields()[i].name); j >= 0) pairs.emplace_back(static_cast<int>(i), j);
         std::string rec;
+        if (!a.holdHeader()) throw FailureError({"lock required", "APPEND", a.given, "another program is appending"});
         for (uint32_t n = 1; n <= src.count(); ++n) {
             const char* from = src.record(n);
             rec = a.blank;
@@ -168,6 +169,7 @@ bool WorkArea::appendFrom(std::string_view path) {
             a.dbf.write(at, rec.data());
             a.insertKeys(at, rec.data());
         }
+        a.commit();
         a.eof = a.bof = false;
         a.bottom();
     });

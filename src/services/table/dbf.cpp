@@ -168,6 +168,8 @@ bool Dbf::readHeader(std::string* why) {
     cache_.assign(std::max(kCacheBytes / static_cast<size_t>(recordSize_), size_t{1}) *
                       static_cast<size_t>(recordSize_),
                   ' ');
+    tail_.clear();
+    tail_.reserve(cache_.size() + 1);  // never grows: records handed out stay in place
     return true;
 }
 
@@ -197,9 +199,21 @@ void Dbf::close() {
     offsets_.clear();
     count_ = 0;
     cacheCount_ = 0;
+    tail_.clear();
+}
+
+void Dbf::flushTail() {
+    if (tail_.empty()) return;
+    const uint64_t off = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(tailFirst_ - 1) * recordSize_;
+    // The end marker goes with the appended records, so the file is whole after each write.
+    tail_.push_back(kEnd);
+    file_.writeAt(tail_.data(), tail_.size(), off);
+    tail_.clear();
+    changed_ = true;
 }
 
 void Dbf::flush() {
+    flushTail();
     if (!changed_ || !writable_) return;
     char h[8];
     h[0] = static_cast<char>(fields_.empty() ? 0x03 : (hasMemo() ? 0x83 : 0x03));
@@ -213,6 +227,7 @@ void Dbf::flush() {
 
 const char* Dbf::record(uint32_t n) {
     const size_t rs = static_cast<size_t>(recordSize_);
+    if (!tail_.empty() && n >= tailFirst_ && n <= count_) return tail_.data() + (n - tailFirst_) * rs;
     if (n >= cacheFirst_ && n < cacheFirst_ + cacheCount_) {
         lastRead_ = n;
         return cache_.data() + (n - cacheFirst_) * rs;
@@ -236,14 +251,18 @@ void Dbf::write(uint32_t n, const char* rec) {
     const size_t rs = static_cast<size_t>(recordSize_);
     const uint64_t off = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(n - 1) * rs;
     if (n > count_) {
-        // The end marker goes with an appended record, so the file is whole after each write.
-        std::string buf(rec, rs);
-        buf.push_back(kEnd);
-        file_.writeAt(buf.data(), buf.size(), off);
+        // Appended records gather in the tail and go to the file together.
+        if (tail_.size() + rs + 1 > tail_.capacity()) flushTail();
+        if (tail_.empty()) tailFirst_ = n;
+        tail_.append(rec, rs);
         count_ = n;
-    } else {
-        file_.writeAt(rec, rs, off);
+        return;
     }
+    if (!tail_.empty() && n >= tailFirst_) {
+        std::memcpy(tail_.data() + (n - tailFirst_) * rs, rec, rs);
+        return;
+    }
+    file_.writeAt(rec, rs, off);
     changed_ = true;
     if (n >= cacheFirst_ && n < cacheFirst_ + cacheCount_) std::memcpy(cache_.data() + (n - cacheFirst_) * rs, rec, rs);
 }

@@ -38,8 +38,12 @@ public:
     // Record n (1..count), valid until the next call. Throws FailureError
     // "open error" when the file has shrunk under us.
     const char* record(uint32_t n);
-    // Writes record n; n == count()+1 appends it.
+    // Writes record n; n == count()+1 appends it. Appended records are held
+    // back (up to the read buffer's size) and written together by
+    // flushTail(), flush() or close(); record() sees them meanwhile.
     void write(uint32_t n, const char* rec);
+    void flushTail();
+    bool hasTail() const { return !tail_.empty(); }
     // Takes the record count from the header again (another program may
     // have appended).
     void refreshCount();
@@ -60,6 +64,8 @@ private:
     int headerSize_ = 0;
     std::vector<char> cache_;
     uint32_t cacheFirst_ = 0, cacheCount_ = 0, lastRead_ = 0;
+    std::string tail_;
+    uint32_t tailFirst_ = 0;
 };
 
 // The header bytes of a new table with these fields and count records.

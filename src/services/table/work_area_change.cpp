@@ -29,33 +29,30 @@ std::string storedText(const FieldDef& f, std::string_view text, const char* mod
 
 // --- the public face ----------------------------------------------------
 
+bool WorkArea::Impl::holdHeader() {
+    if (mode != OpenMode::Shared || holdingHeader) return true;
+    if (!locks::take(dbf.file().fd(), locks::Write, locks::kHeaderByte)) {
+        settings.inUse = true;  // another program is appending
+        return false;
+    }
+    holdingHeader = true;
+    dbf.refreshCount();
+    return true;
+}
+
 bool WorkArea::appendBlank() {
     Impl& a = *impl_;
     a.settings.inUse = false;
     bool appended = false;
     guarded("APPEND", a.given, [&] {
         a.requireTable("APPEND");
-        a.commit();
-        const int fd = a.dbf.file().fd();
-        const bool shared = a.mode == OpenMode::Shared;
-        if (shared) {
-            if (!locks::take(fd, locks::Write, locks::kHeaderByte)) {
-                a.settings.inUse = true;  // another program is appending: the caller retries
-                return;
-            }
-            a.dbf.refreshCount();
-        }
+        a.writePending();
+        if (!a.holdHeader()) return;  // the caller retries
         const uint32_t n = a.dbf.count() + 1;
-        try {
-            a.dbf.write(n, a.blank.data());
-            if (shared) a.dbf.flush();  // other programs see the new count at once
-        } catch (...) {
-            if (shared) locks::release(fd, locks::kHeaderByte);
-            throw;
-        }
-        if (shared) {
-            locks::release(fd, locks::kHeaderByte);
+        a.dbf.write(n, a.blank.data());
+        if (a.mode == OpenMode::Shared) {
             // The new record is locked for the caller, as every other lock is let go.
+            const int fd = a.dbf.file().fd();
             for (uint32_t r : a.lockedRecords) locks::release(fd, locks::recordByte(r));
             a.lockedRecords.clear();
             if (locks::take(fd, locks::Write, locks::recordByte(n))) a.lockedRecords.push_back(n);
@@ -63,6 +60,7 @@ bool WorkArea::appendBlank() {
         a.own = a.blank;
         a.cur = a.own.data();
         a.recno = n;
+        a.lockChecked = 0;
         a.eof = a.bof = false;
         a.insertKeys(n, a.cur);
         appended = true;
@@ -81,11 +79,13 @@ bool writeField(WorkArea::Impl& a, std::string_view name, const char* model,
         const int i = a.fieldOrFail(name, model);
         if (a.eof) return;  // nothing to write on the phantom record
         const auto& f = a.dbf.fields()[static_cast<size_t>(i)];
-        if (a.mode == OpenMode::Shared && !a.fileLocked &&
-            std::find(a.lockedRecords.begin(), a.lockedRecords.end(), a.recno) == a.lockedRecords.end() &&
-            (locks::heldElsewhere(a.dbf.file().fd(), locks::Write, locks::recordByte(a.recno)) ||
-             locks::heldElsewhere(a.dbf.file().fd(), locks::Write, locks::kFileStart, locks::kFileLength)))
-            throw FailureError({"lock required", model, a.given, "record " + std::to_string(a.recno)});
+        if (a.mode == OpenMode::Shared && !a.fileLocked && a.lockChecked != a.recno &&
+            std::find(a.lockedRecords.begin(), a.lockedRecords.end(), a.recno) == a.lockedRecords.end()) {
+            if (locks::heldElsewhere(a.dbf.file().fd(), locks::Write, locks::recordByte(a.recno)) ||
+                locks::heldElsewhere(a.dbf.file().fd(), locks::Write, locks::kFileStart, locks::kFileLength))
+                throw FailureError({"lock required", model, a.given, "record " + std::to_string(a.recno)});
+            a.lockChecked = a.recno;
+        }
         const std::string stored = value(f);
         a.makeOwn();
         std::vector<std::pair<IndexSlot*, std::string>> moved;

@@ -46,6 +46,8 @@ struct WorkArea::Impl {
     Filter filter;
     std::vector<uint32_t> lockedRecords;
     bool fileLocked = false;
+    bool holdingHeader = false;  // appends held back while others cannot append
+    uint32_t lockChecked = 0;    // record already checked for other programs' locks
 
     bool isOpen() const { return dbf.isOpen(); }
     [[noreturn]] void fail(const char* info, const char* model, std::string file = {}, std::string detail = {}) const;
@@ -63,7 +65,9 @@ struct WorkArea::Impl {
     void dropExclusive();
 
     // Record buffer.
-    void commit();  // writes the pending change
+    void writePending();  // the changed current record, to the file or the append tail
+    void commit();        // writePending(), then every held-back append reaches the file
+    bool holdHeader();    // shared use: the append lock, until commit(); false when busy
     void stand(uint32_t n);
     void phantom();
     void makeOwn();

@@ -1,17 +1,29 @@
 // Moving through a work area: record order or the controlling index, with
 // the filter and the skip-erased switch; the phantom record past the end.
 #include "services/table/field_codec.h"
+#include "services/table/locks.h"
 #include "services/table/work_area_impl.h"
 
 namespace mq {
 
-void WorkArea::Impl::commit() {
+void WorkArea::Impl::writePending() {
     if (!dirty) return;
     dbf.write(recno, own.data());
     dirty = false;
 }
 
+void WorkArea::Impl::commit() {
+    writePending();
+    dbf.flushTail();
+    if (holdingHeader) {
+        dbf.flush();  // other programs see the new count
+        locks::release(dbf.file().fd(), locks::kHeaderByte);
+        holdingHeader = false;
+    }
+}
+
 void WorkArea::Impl::stand(uint32_t n) {
+    lockChecked = 0;
     recno = n;
     cur = dbf.record(n);
 }

@@ -166,6 +166,7 @@ void WorkArea::Impl::closeTable() {
     dbf.close();  // closing the descriptor drops every lock it held
     lockedRecords.clear();
     fileLocked = false;
+    holdingHeader = false;
     filter = nullptr;
     recno = 0;
     eof = bof = true;
