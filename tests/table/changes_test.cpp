@@ -87,6 +87,16 @@ TEST_F(Changes, AChangeReachesTheFileWhenThePointerMoves) {
     area.skip();
     other.go(1);
     EXPECT_EQ(trimmed(other.str("TITLE")), "Metropolis");
+    for (const char* title : {"Nosferatu", "Vampyr"}) {
+        area.appendBlank();
+        area.replace("TITLE", title);
+    }
+    area.goTop();
+    other.goBottom();
+    EXPECT_EQ(other.recno(), 5u);
+    EXPECT_EQ(trimmed(other.str("TITLE")), "Vampyr");
+    other.go(4);
+    EXPECT_EQ(trimmed(other.str("TITLE")), "Nosferatu");
 }
 
 TEST_F(Changes, HeaderCountDateAndEndMarkerAreTrueOnClose) {

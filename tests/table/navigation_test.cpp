@@ -145,6 +145,8 @@ TEST_F(Navigation, SeeksKeyPrefixesHardAndSoft) {
     EXPECT_EQ(area.recno(), 5u);
     area.skip();
     EXPECT_TRUE(area.eof());
+    EXPECT_TRUE(area.seek(20));
+    EXPECT_EQ(area.recno(), 3u);
 }
 
 TEST_F(Navigation, LocateAndCountSeeOnlyVisibleRecords) {

@@ -69,6 +69,7 @@ bool WorkArea::sortTo(std::string_view path, const std::vector<std::string>& fie
         // Only the sort keys and record numbers are held in memory.
         const size_t entry = keyLen + sizeof(uint32_t);
         std::vector<char> table;
+        table.reserve(static_cast<size_t>(a.dbf.count()) * entry);  // never more than every record
         for (a.top(); !a.eof; a.skip(1)) {
             const size_t at = table.size();
             table.resize(at + entry);

@@ -82,6 +82,8 @@ struct WorkArea::Impl {
     bool rawNext();
     bool rawPrev();
 
+    void refreshShared();  // shared use: the count and records as another program left them
+
     // Movement with the filter and skip-erased switch.
     void top();
     void bottom();

@@ -1,5 +1,7 @@
 // Moving through a work area: record order or the controlling index, with
 // the filter and the skip-erased switch; the phantom record past the end.
+#include <cstdio>
+
 #include "services/table/field_codec.h"
 #include "services/table/locks.h"
 #include "services/table/work_area_impl.h"
@@ -191,10 +193,18 @@ void WorkArea::Impl::skip(long n) {
 
 // --- the public face ----------------------------------------------------
 
+void WorkArea::Impl::refreshShared() {
+    if (mode != OpenMode::Shared) return;
+    // Another program may have changed or appended records: read afresh.
+    dbf.forget();
+    dbf.refreshCount();
+}
+
 void WorkArea::goTop() {
     if (!impl_->isOpen()) return;
     guarded("GO TOP", impl_->given, [&] {
         impl_->commit();
+        impl_->refreshShared();
         impl_->top();
     });
 }
@@ -203,6 +213,7 @@ void WorkArea::goBottom() {
     if (!impl_->isOpen()) return;
     guarded("GO BOTTOM", impl_->given, [&] {
         impl_->commit();
+        impl_->refreshShared();
         impl_->bottom();
     });
 }
@@ -213,8 +224,7 @@ void WorkArea::go(uint32_t n) {
         impl_->commit();
         impl_->eof = impl_->bof = false;
         impl_->cursorSynced = false;
-        // A shared table may have been changed by another program: read afresh.
-        if (impl_->mode == OpenMode::Shared) impl_->dbf.forget();
+        impl_->refreshShared();
         if (n >= 1 && n <= impl_->dbf.count())
             impl_->stand(n);
         else
@@ -261,17 +271,11 @@ bool WorkArea::seek(std::string_view key, bool soft) {
 }
 
 bool WorkArea::seek(double number, bool soft) {
-    const auto text = codec::formatNumber(number, 20, 6);
-    if (!impl_->isOpen() || !impl_->control()) return seek(std::string_view(text ? *text : ""), soft);
-    const IndexSlot& slot = *impl_->indexes[static_cast<size_t>(impl_->order - 1)];
-    const auto& f = impl_->dbf.fields()[static_cast<size_t>(slot.field)];
-    if (f.type == 'N') {
-        auto exact = codec::formatNumber(number, 20, f.dec);
-        return seek(std::string_view(exact ? *exact : ""), soft);
-    }
-    std::string plain = text ? *text : "";
-    plain.erase(0, plain.find_first_not_of(' '));
-    return seek(std::string_view(plain), soft);
+    // The number as text: a numeric index takes it back as a number, a
+    // character index compares its digits.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", number);
+    return seek(std::string_view(text), soft);
 }
 
 // --- filter ---------------------------------------------------------------
