@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "table/table_fixture.h"
 
@@ -184,6 +185,64 @@ TEST(DamagedIndex, FailsWithIndexFileCorrupted) {
         }
         EXPECT_EQ(fileBytes(dir.file("I.NTX")), before);
     }
+}
+
+}  // namespace
+}  // namespace mq::test
+
+namespace mq::test {
+namespace {
+
+// Bytes changed at random in the header, the records, the memo file and the
+// index: whatever opens is walked end to end and read field by field; no file
+// is ever written.
+TEST(DamagedFiles, RandomDamageNeverCrashesOrWrites) {
+    TempDir dir;
+    const std::string table = dir.file("HELP.PLS"), memo = dir.file("HELP.DBT"), index = dir.file("HELP.NTX");
+    ASSERT_TRUE(createTable(table, {{"HELPKEY", 'C', 8, 0}, {"HELPTEXT", 'M', 10, 0}, {"N", 'N', 5, 1}}));
+    {
+        TableSettings settings;
+        WorkArea area(1, settings);
+        ASSERT_TRUE(area.use(table));
+        for (int i = 0; i < 40; ++i) {
+            area.appendBlank();
+            area.replace("HELPKEY", "K" + std::to_string(i * 7 % 40));
+            area.replace("HELPTEXT", std::string(static_cast<size_t>(i * 37), 'a' + static_cast<char>(i % 26)));
+            area.replace("N", i * 1.5);
+        }
+        ASSERT_TRUE(area.indexOn("HELPKEY", index));
+    }
+    const std::string goodTable = fileBytes(table), goodMemo = fileBytes(memo), goodIndex = fileBytes(index);
+    std::mt19937 random(20261220);
+    FailureLog log;
+    for (int round = 0; round < 300; ++round) {
+        std::string t = goodTable, m = goodMemo, x = goodIndex;
+        std::string& victim = round % 3 == 0 ? t : round % 3 == 1 ? m : x;
+        const size_t span = round % 2 ? std::min<size_t>(victim.size(), 200) : victim.size();
+        for (int hits = 1 + static_cast<int>(random() % 4); hits > 0; --hits)
+            victim[random() % span] = static_cast<char>(random());
+        if (random() % 8 == 0) victim.resize(random() % victim.size());
+        writeBytes(table, t);
+        writeBytes(memo, m);
+        writeBytes(index, x);
+        {
+            TableSettings settings;
+            WorkArea area(1, settings);
+            verifyTableFile(table);
+            if (area.use(table)) {
+                for (area.goTop(); !area.eof(); area.skip()) area.str("HELPTEXT");
+                if (area.setIndex({index})) {
+                    for (area.goTop(); !area.eof(); area.skip()) area.num("N");
+                    area.seek("K1", true);
+                    for (area.goBottom(); !area.bof() && !area.eof(); area.skip(-1)) area.str("HELPKEY");
+                }
+            }
+        }
+        ASSERT_EQ(fileBytes(table), t) << "round " << round;
+        ASSERT_EQ(fileBytes(memo), m) << "round " << round;
+        ASSERT_EQ(fileBytes(index), x) << "round " << round;
+    }
+    for (const auto& f : log.seen) EXPECT_TRUE(f.info == "open error" || f.info == "index file corrupted") << f.info;
 }
 
 }  // namespace
