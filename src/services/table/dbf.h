@@ -43,7 +43,6 @@ public:
     // flushTail(), flush() or close(); record() sees them meanwhile.
     void write(uint32_t n, const char* rec);
     void flushTail();
-    bool hasTail() const { return !tail_.empty(); }
     // Takes the record count from the header again (another program may
     // have appended).
     void refreshCount();

@@ -1,7 +1,6 @@
 #include "services/table/replace_set.h"
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "services/table/file_io.h"
@@ -18,11 +17,6 @@ void moveAll(const std::vector<FileMove>& moves) {
     }
 }
 }  // namespace
-
-void replaceSet(const std::vector<FileMove>& moves) {
-    writeJournal(moves);
-    applyJournal(moves);
-}
 
 void writeJournal(const std::vector<FileMove>& moves) {
     if (moves.empty()) return;

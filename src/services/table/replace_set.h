@@ -12,10 +12,9 @@ namespace mq {
 
 using FileMove = std::pair<std::filesystem::path, std::filesystem::path>;  // new file, target
 
-void replaceSet(const std::vector<FileMove>& moves);
-// The two halves of replaceSet: once writeJournal() has returned the
-// replacement counts as done (the new files must then be kept); applyJournal()
-// makes the moves and removes the journal.
+// Once writeJournal() has returned the replacement counts as done (the new
+// files must then be kept); applyJournal() makes the moves and removes the
+// journal.
 void writeJournal(const std::vector<FileMove>& moves);
 void applyJournal(const std::vector<FileMove>& moves);
 // Completes an interrupted replacement whose first target is this file.
