@@ -1,8 +1,5 @@
 #include "video_data.h"
 
-#include <strings.h>
-
-
 namespace mq::bench {
 
 namespace {
@@ -64,10 +61,15 @@ VideoRecord videoRecord(uint32_t i) {
     return r;
 }
 
+// One pass over the bytes; OR-ing 0x20 folds ASCII letters to lower case
+// and turns no other byte into a lower-case letter.
 bool titleMatches(std::string_view title) {
     const std::string_view needle = titleNeedle;
-    for (size_t at = 0; at + needle.size() <= title.size(); ++at)
-        if (strncasecmp(title.data() + at, needle.data(), needle.size()) == 0) return true;
+    for (size_t at = 0; at + needle.size() <= title.size(); ++at) {
+        size_t k = 0;
+        while (k < needle.size() && (title[at + k] | 0x20) == needle[k]) ++k;
+        if (k == needle.size()) return true;
+    }
     return false;
 }
 

@@ -21,7 +21,7 @@ VideoRecord videoRecord(uint32_t i);  // i from 1; deterministic
 
 // Tape numbers run 1..9999 (TNUM is four digits wide), so large tables repeat them.
 int tapeNumber(uint32_t i);
-// The substring the scans look for, case-insensitively, in TITLE.
+// The substring the scans look for, case-insensitively, in TITLE (lower-case letters).
 constexpr const char* titleNeedle = "mount";
 // The scan's condition: titleNeedle anywhere in the title, any letter case.
 bool titleMatches(std::string_view title);
