@@ -7,7 +7,7 @@
 
 namespace mq {
 namespace {
-constexpr size_t kCacheBytes = 64 * 1024;
+constexpr size_t kCacheBytes = 256 * 1024;
 constexpr char kEnd = 0x1A;
 
 uint16_t u16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
