@@ -3,6 +3,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "services/table/locks.h"
+
 namespace mq {
 
 std::string memoName(std::string_view tableName) {
@@ -79,6 +81,12 @@ bool Dbt::read(uint32_t block, std::string& text) const {
 }
 
 uint32_t Dbt::write(std::string_view text) {
+    // Programs sharing the memo file take turns at its free block.
+    locks::wait(file_.fd(), locks::kHeaderByte);
+    struct Unlock {
+        int fd;
+        ~Unlock() { locks::release(fd, locks::kHeaderByte); }
+    } unlock{file_.fd()};
     unsigned char h[4] = {};
     file_.readAt(h, 4, 0);
     uint32_t next = static_cast<uint32_t>(h[0]) | static_cast<uint32_t>(h[1]) << 8 |

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 namespace mq::locks {
 namespace {
 struct flock range(short type, uint64_t start, uint64_t length) {
@@ -18,6 +20,12 @@ struct flock range(short type, uint64_t start, uint64_t length) {
 bool take(int fd, Kind kind, uint64_t start, uint64_t length) {
     auto fl = range(kind == Read ? F_RDLCK : F_WRLCK, start, length);
     return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+void wait(int fd, uint64_t start, uint64_t length) {
+    auto fl = range(F_WRLCK, start, length);
+    while (::fcntl(fd, F_OFD_SETLKW, &fl) != 0 && errno == EINTR) {
+    }
 }
 
 void release(int fd, uint64_t start, uint64_t length) {

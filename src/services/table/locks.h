@@ -20,6 +20,8 @@ inline uint64_t recordByte(uint32_t recno) { return kHeaderByte + recno; }
 // Non-blocking; false when another holder is in the way.
 bool take(int fd, Kind kind, uint64_t start, uint64_t length = 1);
 void release(int fd, uint64_t start, uint64_t length = 1);
+// Waits for a write lock (held only for the moment of a memo write).
+void wait(int fd, uint64_t start, uint64_t length = 1);
 // True when some other open file description holds a conflicting lock.
 bool heldElsewhere(int fd, Kind kind, uint64_t start, uint64_t length = 1);
 
