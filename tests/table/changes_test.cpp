@@ -265,3 +265,41 @@ TEST(Workspace, SelectsAreasByNumberAndTheLowestFreeOne) {
 
 }  // namespace
 }  // namespace mq::test
+
+namespace mq::test {
+namespace {
+
+TEST(MemoTable, PackingCopyingAndSortingKeepEveryText) {
+    TempDir dir;
+    const std::string help = dir.file("HELP.PLS");
+    ASSERT_TRUE(createTable(help, {{"HELPKEY", 'C', 10, 0}, {"HELPTEXT", 'M', 10, 0}}));
+    TableSettings settings;
+    WorkArea area(1, settings);
+    ASSERT_TRUE(area.use(help));
+    for (const char* key : {"C", "GONE", "A", "B"}) {
+        area.appendBlank();
+        area.replace("HELPKEY", key);
+        area.replace("HELPTEXT", std::string("text of ") + key);
+        if (std::string(key) == "GONE") area.markDeleted();
+    }
+    ASSERT_TRUE(area.pack());
+    ASSERT_TRUE(area.copyTo(dir.file("COPY.PLS")));
+    ASSERT_TRUE(area.sortTo(dir.file("SORTED.PLS"), {"HELPKEY"}));
+    area.close();
+    const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+        {help, {"C", "A", "B"}}, {dir.file("COPY.PLS"), {"C", "A", "B"}}, {dir.file("SORTED.PLS"), {"A", "B", "C"}}};
+    for (const auto& [file, keys] : expected) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(area.use(file));
+        std::vector<std::string> seen;
+        for (area.goTop(); !area.eof(); area.skip()) {
+            seen.push_back(trimmed(area.str("HELPKEY")));
+            EXPECT_EQ(area.str("HELPTEXT"), "text of " + seen.back());
+        }
+        EXPECT_EQ(seen, keys);
+        EXPECT_TRUE(verifyTableFile(file));
+    }
+}
+
+}  // namespace
+}  // namespace mq::test

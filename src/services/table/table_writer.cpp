@@ -19,7 +19,7 @@ TableWriter::TableWriter(fs::path target, fs::path memoTarget, std::vector<Field
     headerSize_ = dbfHeader(fields_, 0).size();
     tmp_ = io::tempBeside(target_);
     if (!out_.open(tmp_, io::File::Create)) throw std::system_error(errno, std::generic_category(), tmp_.string());
-    if (!memoOffsets_.empty()) {
+    if (!memoOffsets_.empty() && !memoTarget_.empty()) {
         memoTmp_ = io::tempBeside(memoTarget_);
         Dbt::create(memoTmp_);
         std::string why;
@@ -41,12 +41,12 @@ TableWriter::~TableWriter() {
 void TableWriter::add(const char* rec, const Dbt* memoSource) {
     const size_t at = buffer_.size();
     buffer_.append(rec, recordSize_);
-    if (memoSource) {
+    if (memo_.isOpen()) {
         for (int off : memoOffsets_) {
             char* field = buffer_.data() + at + off;
             const long block = memoBlock(std::string_view(field, 10));
             std::string text;
-            if (block > 0 && memoSource->read(static_cast<uint32_t>(block), text) && !text.empty()) {
+            if (block > 0 && memoSource && memoSource->read(static_cast<uint32_t>(block), text) && !text.empty()) {
                 const std::string n = std::to_string(memo_.write(text));
                 std::memset(field, ' ', 10);
                 std::memcpy(field + 10 - n.size(), n.data(), n.size());

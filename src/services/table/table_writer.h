@@ -16,15 +16,16 @@ namespace mq {
 
 class TableWriter {
 public:
-    // target: the table's host file; memoTarget: its memo file (used when a
-    // field is a memo).
+    // target: the table's host file; memoTarget: its memo file, made new when
+    // a field is a memo. An empty memoTarget leaves the memo file alone: the
+    // records then keep the block numbers they carry (packing).
     TableWriter(std::filesystem::path target, std::filesystem::path memoTarget, std::vector<FieldDef> fields);
     ~TableWriter();
     TableWriter(const TableWriter&) = delete;
     TableWriter& operator=(const TableWriter&) = delete;
 
     // Adds a record (deletion byte first). Memo fields hold block numbers of
-    // memoSource, or are copied as they are when memoSource is null.
+    // memoSource; their texts are copied into the new memo file.
     void add(const char* rec, const Dbt* memoSource);
     uint32_t count() const { return count_; }
     // Writes the header and flushes; the files are then complete.

@@ -51,7 +51,8 @@ bool WorkArea::pack() {
             ~Release() { a.dropExclusive(); }
         } release{a};
         {
-            TableWriter out(a.host, a.dbt.isOpen() ? a.dbt.path() : fs::path(), a.dbf.fields());
+            // Memo blocks stay where they are: the packed records still name them.
+            TableWriter out(a.host, fs::path(), a.dbf.fields());
             for (uint32_t n = 1; n <= a.dbf.count(); ++n) {
                 const char* rec = a.dbf.record(n);
                 if (rec[0] != '*') out.add(rec, nullptr);
@@ -66,7 +67,6 @@ bool WorkArea::pack() {
                 a.buildIndex(tmp, slot->ntx.keyExpr(), slot->field, slot->ntx.unique(), packed);
             }
             packed.close();
-            // Memo blocks stay where they are: the packed records still name them.
             out.commit();
         }
         a.reopenAfterReplace();
