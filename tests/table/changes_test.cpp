@@ -285,9 +285,13 @@ TEST(MemoTable, PackingCopyingAndSortingKeepEveryText) {
     ASSERT_TRUE(area.pack());
     ASSERT_TRUE(area.copyTo(dir.file("COPY.PLS")));
     ASSERT_TRUE(area.sortTo(dir.file("SORTED.PLS"), {"HELPKEY"}));
+    ASSERT_TRUE(area.use(dir.file("SORTED.PLS")));
+    ASSERT_TRUE(area.appendFrom(dir.file("COPY.PLS")));
     area.close();
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
-        {help, {"C", "A", "B"}}, {dir.file("COPY.PLS"), {"C", "A", "B"}}, {dir.file("SORTED.PLS"), {"A", "B", "C"}}};
+        {help, {"C", "A", "B"}},
+        {dir.file("COPY.PLS"), {"C", "A", "B"}},
+        {dir.file("SORTED.PLS"), {"A", "B", "C", "C", "A", "B"}}};
     for (const auto& [file, keys] : expected) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(area.use(file));
