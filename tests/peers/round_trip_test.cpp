@@ -71,12 +71,12 @@ void writeFilms(const std::string& path) {
     area.close();
 }
 
-void skipWithout(const Peer& peer) {
-    if (!peerInstalled(peer)) GTEST_SKIP() << peer.name << " is not installed for the Debian interpreter";
-}
+// GTEST_SKIP leaves only the function it is written in, so each test says it.
+#define SKIP_WITHOUT(peer) \
+    if (!peerInstalled(peer)) GTEST_SKIP() << (peer).name << " is not installed for the Debian interpreter"
 
 TEST(PeerRoundTrip, TableWrittenByPythonDbfReadsHere) {
-    skipWithout(dbfWriter);
+    SKIP_WITHOUT(dbfWriter);
     TempDir dir;
     runPeer(dbfWriter, {"peer.dbf"}, dir.path());  // its memo file is "peer.dbt"
     TableSettings settings;
@@ -108,7 +108,7 @@ TEST(PeerRoundTrip, TableWrittenByPythonDbfReadsHere) {
 class OurTableTest : public testing::TestWithParam<const Peer*> {};
 
 TEST_P(OurTableTest, PeerReadsEveryRecord) {
-    skipWithout(*GetParam());
+    SKIP_WITHOUT(*GetParam());
     TempDir dir;
     writeFilms(dir.file("OURS.DBF"));
     std::ifstream table(dir.file("OURS.DBF"), std::ios::binary);
@@ -128,7 +128,7 @@ struct IndexCase {
 class OurIndexTest : public testing::TestWithParam<IndexCase> {};
 
 TEST_P(OurIndexTest, XBaseWalksItInOrder) {
-    skipWithout(xbaseIndexReader);
+    SKIP_WITHOUT(xbaseIndexReader);
     TempDir dir;
     writeFilms(dir.file("OURS.DBF"));
     {
