@@ -75,10 +75,12 @@ void seekTapes(benchmark::State& state, long n) {
     state.counters["found"] = double(found);
 }
 
+// Whole rows, as the engine's walk stands on whole records: an index with
+// only TITLE in it does not answer the query by itself.
 void walkTitles(benchmark::State& state, long n) {
     SqliteDb db(preparedSqliteIndexed(n));
-    sqlite3_stmt* walk = db.prepare("SELECT TITLE FROM video ORDER BY TITLE");
-    for (auto _ : state) stepAll(walk, 0);
+    sqlite3_stmt* walk = db.prepare("SELECT * FROM video ORDER BY TITLE");
+    for (auto _ : state) stepAll(walk, 1);
     sqlite3_finalize(walk);
 }
 
