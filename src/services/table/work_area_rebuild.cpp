@@ -83,17 +83,17 @@ bool WorkArea::reindex() {
             WorkArea::Impl& a;
             ~Release() { a.dropExclusive(); }
         } release{a};
-        struct Spec {
+        struct Rebuild {
             fs::path host;
             std::string key;
             int field;
             bool unique;
         };
-        std::vector<Spec> specs;
+        std::vector<Rebuild> rebuilds;
         for (const auto& slot : a.indexes)
-            specs.push_back({slot->host, slot->ntx.keyExpr(), slot->field, slot->ntx.unique()});
+            rebuilds.push_back({slot->host, slot->ntx.keyExpr(), slot->field, slot->ntx.unique()});
         withIndexesClosed(a, [&] {
-            for (const auto& s : specs) a.buildIndex(s.host, s.key, s.field, s.unique, a.dbf);
+            for (const auto& s : rebuilds) a.buildIndex(s.host, s.key, s.field, s.unique, a.dbf);
         });
         a.top();
     });
