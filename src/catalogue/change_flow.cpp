@@ -56,14 +56,9 @@ int changeCards(State& st) {
 void VIDUP(State& st) {
     ProcScope proc{"VIDUP"};
     WorkArea& area = st.main();
-    pickListBackdrop();
-    const ScreenImage backdrop = saveScreen();
-    WORK(st);
-    area.goTop();
-    if (area.eof()) {
-        noVideosNotice(st, "You Have No Videos To Change!", 25);
-        return;
-    }
+    const auto kept = openPickFlow(st, "You Have No Videos To Change!", 25);
+    if (!kept) return;
+    const ScreenImage& backdrop = *kept;
     for (;;) {
         switch (pickFromList(st, backdrop, PickList::Entry, "}Video Change{", 33, "PageDown=Next Page    ESC=Exit")) {
         case Picked::Leave:

@@ -72,14 +72,9 @@ bool eraseTape(State& st, double number) {
 void VIDDEL(State& st) {
     ProcScope proc{"VIDDEL"};
     WorkArea& area = st.main();
-    pickListBackdrop();
-    const ScreenImage backdrop = saveScreen();
-    WORK(st);
-    area.goTop();
-    if (area.eof()) {
-        noVideosNotice(st, kNoVideos, 26);
-        return;
-    }
+    const auto kept = openPickFlow(st, kNoVideos, 26);
+    if (!kept) return;
+    const ScreenImage& backdrop = *kept;
     for (;;) {
         switch (pickFromList(st, backdrop, PickList::Entry, "}Video Erase{", 33, "PageDown=Next Page    ESC=Exit")) {
         case Picked::Leave:

@@ -1,5 +1,6 @@
 #include "catalogue/video_prompts.h"
 
+#include "catalogue/pick_list.h"
 #include "catalogue/record_card.h"
 #include "catalogue/video_text.h"
 #include "shell/screen_helpers.h"
@@ -50,6 +51,16 @@ void noSuchVideo(State& st, const std::string& message) {
 void noSuchNumber(State& st, double number) { noSuchVideo(st, "No Such Video Number:" + num4(number)); }
 
 void noSuchTitle(State& st, const std::string& search) { noSuchVideo(st, "No Such Title: " + search); }
+
+std::optional<ScreenImage> openPickFlow(State& st, std::string_view emptyText, int col) {
+    pickListBackdrop();
+    ScreenImage backdrop = saveScreen();
+    WORK(st);
+    st.main().goTop();
+    if (!st.main().eof()) return backdrop;
+    noVideosNotice(st, emptyText, col);
+    return std::nullopt;
+}
 
 void noVideosNotice(State& st, std::string_view text, int col) {
     WIN2(st);

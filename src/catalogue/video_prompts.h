@@ -2,6 +2,7 @@
 // pick list: naming a video by tape number or by title, "No Such ..." and
 // the empty-catalogue notice.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,11 @@ void noSuchTitle(State& st, const std::string& search);
 
 // The notice for an empty catalogue, acknowledged with a key.
 void noVideosNotice(State& st, std::string_view text, int col);
+
+// The start the change and erase flows share: the pick-list backdrop, kept
+// for redrawing, the working notice and the first record. With no record to
+// show, the empty-catalogue notice (text at row 11, col) is acknowledged with
+// a key and nothing is returned.
+std::optional<ScreenImage> openPickFlow(State& st, std::string_view emptyText, int col);
 
 }  // namespace mq
