@@ -66,18 +66,9 @@ void VIDUP(State& st) {
             return;
         case Picked::NextPage:
             continue;
-        case Picked::ByNumber: {
-            const double number = askVideoNumber(st);
-            if (number == 0) continue;
-            area.setFilter(tapeNumberIs(number));
-            WORK(st);
-            area.goTop();
-            if (area.eof()) {
-                noSuchNumber(st, number);
-                continue;
-            }
+        case Picked::ByNumber:
+            if (findTapeNumber(st) == 0) continue;
             break;
-        }
         case Picked::ByTitle: {
             const std::string search = askVideoTitle(st);
             if (search.empty()) continue;

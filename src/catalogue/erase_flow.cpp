@@ -97,15 +97,8 @@ void VIDDEL(State& st) {
             continue;
         }
         case Picked::ByNumber: {
-            const double number = askVideoNumber(st);
+            const double number = findTapeNumber(st);
             if (number == 0) continue;
-            area.setFilter(tapeNumberIs(number));
-            WORK(st);
-            area.goTop();
-            if (area.eof()) {
-                noSuchNumber(st, number);
-                continue;
-            }
             if (eraseTape(st, number) && area.eof()) {
                 noVideosNotice(st, kNoVideos, 26);
                 return;

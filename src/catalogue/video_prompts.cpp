@@ -7,16 +7,6 @@
 
 namespace mq {
 
-double askVideoNumber(State& st) {
-    double number = 0;
-    WIN2(st);
-    say(11, 31, "Video Number?");
-    addGet(11, 45, "NUMBER", numberVariable(number), "####");
-    say(12, 33, "{ESC To Exit}");
-    read();
-    return lastKey() == key::Esc ? 0 : number;
-}
-
 std::string askVideoTitle(State& st) {
     std::string title(30, ' ');
     WIN2(st);
@@ -25,10 +15,6 @@ std::string askVideoTitle(State& st) {
     say(12, 33, "{ESC To Exit}");
     read();
     return lastKey() == key::Esc ? std::string() : upperAZ(trimRight(title));
-}
-
-Filter tapeNumberIs(double number) {
-    return [number](const WorkArea& area) { return area.num("TNUM") == number; };
 }
 
 Filter titleContains(const std::string& upperText) {
@@ -48,9 +34,39 @@ void noSuchVideo(State& st, const std::string& message) {
     area.goTop();
 }
 
+void noSuchTitle(State& st, const std::string& search) { noSuchVideo(st, "No Such Title: " + search); }
+
+namespace {
+
+double askVideoNumber(State& st) {
+    double number = 0;
+    WIN2(st);
+    say(11, 31, "Video Number?");
+    addGet(11, 45, "NUMBER", numberVariable(number), "####");
+    say(12, 33, "{ESC To Exit}");
+    read();
+    return lastKey() == key::Esc ? 0 : number;
+}
+
+Filter tapeNumberIs(double number) {
+    return [number](const WorkArea& area) { return area.num("TNUM") == number; };
+}
+
 void noSuchNumber(State& st, double number) { noSuchVideo(st, "No Such Video Number:" + num4(number)); }
 
-void noSuchTitle(State& st, const std::string& search) { noSuchVideo(st, "No Such Title: " + search); }
+}  // namespace
+
+double findTapeNumber(State& st) {
+    const double number = askVideoNumber(st);
+    if (number == 0) return 0;
+    WorkArea& area = st.main();
+    area.setFilter(tapeNumberIs(number));
+    WORK(st);
+    area.goTop();
+    if (!area.eof()) return number;
+    noSuchNumber(st, number);
+    return 0;
+}
 
 std::optional<ScreenImage> openPickFlow(State& st, std::string_view emptyText, int col) {
     pickListBackdrop();

@@ -10,20 +10,21 @@
 
 namespace mq {
 
-// "Video Number?" in the message window. 0 when the user typed 0 or pressed Esc.
-double askVideoNumber(State& st);
 // "Title ?" in the message window: the typed title without trailing blanks,
 // upper-cased (a to z), as a search text. Empty on a blank input or Esc.
 std::string askVideoTitle(State& st);
 
-// Filters of the searches: tape number equal, title containing the text.
-Filter tapeNumberIs(double number);
+// "Video Number?", then the table narrowed to that tape and standing on its
+// first feature. 0 when the user typed 0 or Esc, or when no record carries
+// the number (after the "No Such Video Number:" message, filter cleared).
+double findTapeNumber(State& st);
+
+// The filter of the title search: title, in capitals, containing the text.
 Filter titleContains(const std::string& upperText);
 
 // The miss: message and "{Try Again!}", the short pause, then the whole
 // table again from its first record.
 void noSuchVideo(State& st, const std::string& message);
-void noSuchNumber(State& st, double number);
 void noSuchTitle(State& st, const std::string& search);
 
 // The notice for an empty catalogue, acknowledged with a key.
