@@ -35,6 +35,9 @@ TEST_F(Changes, NumbersAreRightAlignedWithDecimalsOrOverflow) {
         {"TNUM", 5, "   5"},        {"TNUM", 9999, "9999"}, {"TNUM", 10000, nullptr}, {"TNUM", -999, "-999"},
         {"TNUM", -1000, nullptr},   {"START", 1.5, "  1.50"}, {"START", 999.99, "999.99"},
         {"START", 1000, nullptr},   {"START", -0.001, "  0.00"},
+        // Whole numbers, written without the general formatter.
+        {"TNUM", 0, "   0"},        {"TNUM", -0.0, "   0"},  {"START", 12, " 12.00"},  {"START", -99, "-99.00"},
+        {"START", -100, nullptr},   {"START", 0, "  0.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field + " " + std::to_string(c.value));

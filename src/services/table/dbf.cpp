@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "services/table/field_codec.h"
 
@@ -21,6 +22,22 @@ void put16(char* p, unsigned v) {
 }
 void put32(char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i) & 0xFF);
+}
+
+// A field name folded to upper case in 16 bytes, its length in the last, so
+// one name lookup is two word comparisons per field. Stored names have at
+// most 10 characters; a longer one gives no key and matches no field.
+std::optional<Dbf::NameKey> nameKey(std::string_view name) {
+    if (name.size() > 10) return std::nullopt;
+    unsigned char bytes[16] = {};
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        bytes[i] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    bytes[15] = static_cast<unsigned char>(name.size());
+    Dbf::NameKey key;
+    std::memcpy(key.data(), bytes, sizeof bytes);
+    return key;
 }
 
 void putToday(char* p) {
@@ -132,6 +149,7 @@ bool Dbf::readHeader(std::string* why) {
     std::vector<unsigned char> desc(static_cast<size_t>(headerSize_) - 32);
     if (file_.readAt(desc.data(), desc.size(), 32) != desc.size()) return bad("header cut short");
     fields_.clear();
+    nameKeys_.clear();
     offsets_.clear();
     int offset = 1;
     size_t at = 0;
@@ -151,6 +169,7 @@ bool Dbf::readHeader(std::string* why) {
         }
         if (!validField(f, why) && !(f.type == 'C' && f.len <= 65534)) return false;
         fields_.push_back(f);
+        nameKeys_.push_back(*nameKey(f.name));
         offsets_.push_back(offset);
         offset += f.len;
     }
@@ -174,8 +193,10 @@ bool Dbf::readHeader(std::string* why) {
 }
 
 int Dbf::fieldIndex(std::string_view name) const {
-    for (size_t i = 0; i < fields_.size(); ++i)
-        if (codec::sameName(fields_[i].name, name)) return static_cast<int>(i);
+    const auto key = nameKey(name);
+    if (!key) return -1;
+    for (size_t i = 0; i < nameKeys_.size(); ++i)
+        if (nameKeys_[i][0] == (*key)[0] && nameKeys_[i][1] == (*key)[1]) return static_cast<int>(i);
     return -1;
 }
 
@@ -196,6 +217,7 @@ void Dbf::close() {
     }
     file_.close();
     fields_.clear();
+    nameKeys_.clear();
     offsets_.clear();
     count_ = 0;
     cacheCount_ = 0;

@@ -2,6 +2,7 @@
 // Reads are buffered in blocks of records; the header (count, last-update
 // date) and the end marker are written back when the table is flushed.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@ namespace mq {
 
 class Dbf {
 public:
+    using NameKey = std::array<uint64_t, 2>;
     // Opens and checks the header. False with a reason when the file cannot
     // be opened (errno set) or is damaged; a damaged file is never written.
     bool open(const std::filesystem::path& path, bool writable, std::string* why);
@@ -57,6 +59,7 @@ private:
     bool writable_ = false;
     bool changed_ = false;
     std::vector<FieldDef> fields_;
+    std::vector<NameKey> nameKeys_;  // fields_' names, folded for lookup
     std::vector<int> offsets_;
     uint32_t count_ = 0;
     int recordSize_ = 0;

@@ -8,8 +8,38 @@
 
 namespace mq::codec {
 
+namespace {
+// A whole number written digit by digit, as "%*.*f" writes it (decimals all
+// zero); nullopt when it does not fit. Most stored numbers are whole, and
+// this spares the general formatter.
+std::optional<std::string> formatWhole(long long whole, int len, int dec) {
+    const bool negative = whole < 0;
+    unsigned long long mag = negative ? 0ull - static_cast<unsigned long long>(whole) : static_cast<unsigned long long>(whole);
+    std::string out(static_cast<size_t>(len), ' ');
+    int at = len;
+    if (dec > 0) {
+        if (dec + 2 > len) return std::nullopt;
+        at -= dec;
+        std::memset(out.data() + at, '0', static_cast<size_t>(dec));
+        out[static_cast<size_t>(--at)] = '.';
+    }
+    do {
+        if (at == 0) return std::nullopt;
+        out[static_cast<size_t>(--at)] = static_cast<char>('0' + mag % 10);
+        mag /= 10;
+    } while (mag != 0);
+    if (negative) {  // "-0" never arises: a zero is not negative here
+        if (at == 0) return std::nullopt;
+        out[static_cast<size_t>(--at)] = '-';
+    }
+    return out;
+}
+}  // namespace
+
 std::optional<std::string> formatNumber(double value, int len, int dec) {
     if (!std::isfinite(value) || len <= 0 || len > 64) return std::nullopt;
+    if (std::fabs(value) < 1e15 && dec >= 0 && dec <= 15 && value == std::trunc(value))
+        return formatWhole(static_cast<long long>(value), len, dec);
     char buf[400];
     int n = std::snprintf(buf, sizeof buf, "%*.*f", len, dec, value);
     if (n < 0 || n > len) return std::nullopt;
@@ -39,14 +69,6 @@ void putText(char* field, int len, std::string_view text) {
     const size_t n = std::min(text.size(), static_cast<size_t>(len));
     std::memcpy(field, text.data(), n);
     std::memset(field + n, ' ', static_cast<size_t>(len) - n);
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 std::string upper(std::string_view text) {

@@ -16,8 +16,6 @@ double parseNumber(std::string_view stored);
 bool parseLogical(std::string_view stored);
 // Writes text into a field of width len: cut or blank-padded.
 void putText(char* field, int len, std::string_view text);
-// Case-insensitive comparison of field names (names are stored upper case).
-bool sameName(std::string_view a, std::string_view b);
 std::string upper(std::string_view text);
 
 }  // namespace mq::codec

@@ -14,16 +14,20 @@ void WorkArea::Impl::insertKeys(uint32_t n, const char* rec) {
 }
 
 namespace {
-// The new stored bytes of a field from a text value.
-std::string storedText(const FieldDef& f, std::string_view text, const char* model) {
-    std::string out(static_cast<size_t>(f.len), ' ');
-    if (f.type == 'N') {
-        auto n = codec::formatNumber(codec::parseNumber(text), f.len, f.dec);
-        if (!n) throw FailureError({"field numeric overflow", model, {}, f.name});
-        return *n;
-    }
-    codec::putText(out.data(), f.len, text);
-    return out;
+// Writes a number into a numeric field's bytes; throws before writing
+// anything when it does not fit.
+void putNumber(const FieldDef& f, double number, const char* model, char* out) {
+    auto n = codec::formatNumber(number, f.len, f.dec);
+    if (!n) throw FailureError({"field numeric overflow", model, {}, f.name});
+    std::memcpy(out, n->data(), n->size());
+}
+
+// The stored bytes of a field from a text value.
+void putStored(const FieldDef& f, std::string_view text, const char* model, char* out) {
+    if (f.type == 'N')
+        putNumber(f, codec::parseNumber(text), model, out);
+    else
+        codec::putText(out, f.len, text);
 }
 }  // namespace
 
@@ -70,9 +74,10 @@ bool WorkArea::appendBlank() {
 
 namespace {
 // Writes new stored bytes into a field of the current record, keeping the
-// indexes on that field in step.
-bool writeField(WorkArea::Impl& a, std::string_view name, const char* model,
-                const std::function<std::string(const FieldDef&)>& value) {
+// indexes on that field in step. put(field, bytes) writes the field's bytes
+// in place, or throws before writing any.
+template <class Put>
+bool writeField(WorkArea::Impl& a, std::string_view name, const char* model, Put&& put) {
     bool done = false;
     guarded(model, a.given, [&] {
         a.requireTable(model);
@@ -86,12 +91,11 @@ bool writeField(WorkArea::Impl& a, std::string_view name, const char* model,
                 throw FailureError({"lock required", model, a.given, "record " + std::to_string(a.recno)});
             a.lockChecked = a.recno;
         }
-        const std::string stored = value(f);
-        a.makeOwn();
         std::vector<std::pair<IndexSlot*, std::string>> moved;
         for (auto& slot : a.indexes)
             if (slot->field == i) moved.emplace_back(slot.get(), a.keyOf(*slot, a.cur));
-        std::memcpy(a.own.data() + a.dbf.offset(i), stored.data(), static_cast<size_t>(f.len));
+        a.makeOwn();
+        put(f, a.own.data() + a.dbf.offset(i));
         a.dirty = true;
         for (auto& [slot, oldKey] : moved) {
             std::string newKey = a.keyOf(*slot, a.cur);
@@ -108,28 +112,25 @@ bool writeField(WorkArea::Impl& a, std::string_view name, const char* model,
 
 bool WorkArea::replace(std::string_view field, std::string_view text) {
     Impl& a = *impl_;
-    return writeField(a, field, "REPLACE", [&](const FieldDef& f) {
-        if (f.type != 'M') return storedText(f, text, "REPLACE");
-        if (text.empty()) return std::string(10, ' ');
-        const uint32_t block = a.dbt.write(text);
-        std::string n = std::to_string(block);
-        return std::string(10 - n.size(), ' ') + n;
+    return writeField(a, field, "REPLACE", [&](const FieldDef& f, char* out) {
+        if (f.type != 'M') return putStored(f, text, "REPLACE", out);
+        const std::string n = text.empty() ? std::string() : std::to_string(a.dbt.write(text));
+        std::memset(out, ' ', 10 - n.size());
+        std::memcpy(out + 10 - n.size(), n.data(), n.size());
     });
 }
 
 bool WorkArea::replace(std::string_view field, double number) {
-    return writeField(*impl_, field, "REPLACE", [&](const FieldDef& f) {
+    return writeField(*impl_, field, "REPLACE", [&](const FieldDef& f, char* out) {
         if (f.type != 'N') throw FailureError({"type mismatch", "REPLACE", {}, f.name});
-        auto n = codec::formatNumber(number, f.len, f.dec);
-        if (!n) throw FailureError({"field numeric overflow", "REPLACE", {}, f.name});
-        return *n;
+        putNumber(f, number, "REPLACE", out);
     });
 }
 
 bool WorkArea::replace(std::string_view field, bool logical) {
-    return writeField(*impl_, field, "REPLACE", [&](const FieldDef& f) {
+    return writeField(*impl_, field, "REPLACE", [&](const FieldDef& f, char* out) {
         if (f.type != 'L') throw FailureError({"type mismatch", "REPLACE", {}, f.name});
-        return std::string(1, logical ? 'T' : 'F');
+        *out = logical ? 'T' : 'F';
     });
 }
 

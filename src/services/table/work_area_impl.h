@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "services/table.h"
@@ -100,8 +101,19 @@ std::string withExtension(std::string_view name, std::string_view ext);
 // The host file of a name, or "open error" for a drive that is not ready.
 std::filesystem::path hostOrFail(std::string_view name, const char* model);
 int keySizeOf(const FieldDef& f);
+[[noreturn]] void failFromSystem(const std::system_error& e, const char* model, std::string_view file);
 // Runs op, turning file-system errors into "open error" with the model and
-// file, and hands failures to the handler; true when op succeeded.
-bool guarded(const char* model, std::string_view file, const std::function<void()>& op);
+// file, and hands failures to the handler; true when op succeeded. A template,
+// so the per-field calls pay no wrapper.
+template <class Op>
+bool guarded(const char* model, std::string_view file, Op&& op) {
+    return withRetry([&] {
+        try {
+            op();
+        } catch (const std::system_error& e) {
+            failFromSystem(e, model, file);
+        }
+    });
+}
 
 }  // namespace mq

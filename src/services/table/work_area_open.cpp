@@ -30,14 +30,8 @@ fs::path hostOrFail(std::string_view name, const char* model) {
 
 int keySizeOf(const FieldDef& f) { return f.type == 'D' ? 8 : f.len; }
 
-bool guarded(const char* model, std::string_view file, const std::function<void()>& op) {
-    return withRetry([&] {
-        try {
-            op();
-        } catch (const std::system_error& e) {
-            throw FailureError({"open error", model, std::string(file), e.what()});
-        }
-    });
+void failFromSystem(const std::system_error& e, const char* model, std::string_view file) {
+    throw FailureError({"open error", model, std::string(file), e.what()});
 }
 
 void WorkArea::Impl::fail(const char* info, const char* model, std::string file, std::string detail) const {
