@@ -31,9 +31,10 @@ void append(benchmark::State& state, long n) {
 
 void scan(benchmark::State& state, long n) {
     OpenTable t(preparedTable(n), OpenMode::Shared);
+    const int title = t.area.fieldIndex("TITLE");
     long matches = 0;
     for (auto _ : state) {
-        t.area.setFilter([](const WorkArea& a) { return titleMatches(a.str("TITLE")); });
+        t.area.setFilter([title](const WorkArea& a) { return titleMatches(a.strView(title)); });
         matches = t.area.count();
         t.area.clearFilter();
     }
