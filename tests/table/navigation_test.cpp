@@ -161,5 +161,38 @@ TEST_F(Navigation, LocateAndCountSeeOnlyVisibleRecords) {
     EXPECT_FALSE(area.found());
 }
 
+// Title order visits the records of a larger table far apart, so reads go
+// through the buffer for jumps: what is written there reads back here, and
+// what another program writes is seen once this program goes to the top.
+TEST(IndexOrderReads, SeeChangesMadeHereAndByOthers) {
+    TempDir dir;
+    const std::string table = dir.file("MANY.dat");
+    std::vector<Film> films;
+    for (int i = 0; i < 40; ++i) films.push_back({i, "T" + std::to_string(1000 - (i * 17) % 40)});
+    makeFilmTable(table, films);
+    TableSettings settings, otherSettings;
+    WorkArea area(1, settings), other(2, otherSettings);
+    ASSERT_TRUE(area.use(table));
+    ASSERT_TRUE(area.indexOn("TITLE", dir.file("BYTITLE")));
+    for (area.goTop(); !area.eof(); area.skip()) ASSERT_TRUE(area.replace("START", double(area.recno())));
+    for (area.skip(-1); !area.bof(); area.skip(-1)) EXPECT_EQ(area.num("START"), double(area.recno()));
+    area.flush();
+    ASSERT_TRUE(other.use(table));
+    ASSERT_TRUE(other.setIndex({dir.file("BYTITLE")}));
+    for (WorkArea* reader : {&area, &other}) {
+        int seen = 0;
+        for (reader->goTop(); !reader->eof(); reader->skip(), ++seen)
+            EXPECT_EQ(reader->num("START"), double(reader->recno()));
+        EXPECT_EQ(seen, 40);
+    }
+    other.go(7);
+    ASSERT_TRUE(other.lockRecord());
+    ASSERT_TRUE(other.replace("START", 99.0));
+    other.flush();
+    area.goTop();
+    area.go(7);
+    EXPECT_EQ(area.num("START"), 99.0);
+}
+
 }  // namespace
 }  // namespace mq::test

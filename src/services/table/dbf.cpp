@@ -9,6 +9,8 @@
 namespace mq {
 namespace {
 constexpr size_t kCacheBytes = 256 * 1024;
+constexpr size_t kJumpCacheBytes = 8 << 20;
+constexpr uint32_t kJumpRecords = 8;  // records per slot: one read each
 constexpr char kEnd = 0x1A;
 
 uint16_t u16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -184,6 +186,8 @@ bool Dbf::readHeader(std::string* why) {
     cacheCount_ = 0;
     lastRead_ = 0;
     changed_ = false;
+    jumpSlots_.clear();
+    std::vector<char>().swap(jumpBytes_);
     cache_.assign(std::max(kCacheBytes / static_cast<size_t>(recordSize_), size_t{1}) *
                       static_cast<size_t>(recordSize_),
                   ' ');
@@ -222,6 +226,8 @@ void Dbf::close() {
     count_ = 0;
     cacheCount_ = 0;
     tail_.clear();
+    jumpSlots_.clear();
+    std::vector<char>().swap(jumpBytes_);
 }
 
 void Dbf::flushTail() {
@@ -254,9 +260,16 @@ const char* Dbf::record(uint32_t n) {
         lastRead_ = n;
         return cache_.data() + (n - cacheFirst_) * rs;
     }
-    // Sequential reading fills the whole buffer; a jump reads one record.
+    // Sequential reading fills the whole buffer. A jump in a table that fits
+    // the slots goes through them; in a larger one neighbours are seldom
+    // wanted before they are pushed out, so it reads the one record.
+    const bool sequential = n == lastRead_ + 1;
+    if (!sequential && static_cast<uint64_t>(count_) * rs <= kJumpCacheBytes) {
+        lastRead_ = n;
+        return jumpRecord(n);
+    }
     const uint32_t perBlock = static_cast<uint32_t>(cache_.size() / rs);
-    const uint32_t want = (n == lastRead_ + 1) ? std::min(perBlock, count_ - n + 1) : 1;
+    const uint32_t want = sequential ? std::min(perBlock, count_ - n + 1) : 1;
     const uint64_t off = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(n - 1) * rs;
     const size_t got = file_.readAt(cache_.data(), want * rs, off) / rs;
     if (got == 0) {
@@ -267,6 +280,42 @@ const char* Dbf::record(uint32_t n) {
     cacheCount_ = static_cast<uint32_t>(got);
     lastRead_ = n;
     return cache_.data();
+}
+
+Dbf::JumpSlot* Dbf::jumpSlotOf(uint32_t n) {
+    if (jumpSlots_.empty()) return nullptr;
+    return &jumpSlots_[((n - 1) / kJumpRecords) % jumpSlots_.size()];
+}
+
+const char* Dbf::jumpRecord(uint32_t n) {
+    const size_t rs = static_cast<size_t>(recordSize_);
+    const size_t slotBytes = kJumpRecords * rs;
+    if (jumpSlots_.empty()) {
+        jumpSlots_.resize(std::max<size_t>(kJumpCacheBytes / slotBytes, 1));
+        jumpBytes_.resize(jumpSlots_.size() * slotBytes);
+    }
+    JumpSlot& slot = *jumpSlotOf(n);
+    char* bytes = jumpBytes_.data() + static_cast<size_t>(&slot - jumpSlots_.data()) * slotBytes;
+    if (slot.generation == jumpGeneration_ && n >= slot.first && n < slot.first + slot.count)
+        return bytes + (n - slot.first) * rs;
+    const uint32_t first = (n - 1) / kJumpRecords * kJumpRecords + 1;
+    const uint32_t want = std::min(kJumpRecords, count_ - first + 1);
+    const uint64_t off = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(first - 1) * rs;
+    const size_t got = file_.readAt(bytes, want * rs, off) / rs;
+    slot = {first, static_cast<uint32_t>(got), jumpGeneration_};
+    if (n >= first + got) {
+        slot.generation = 0;
+        throw FailureError({"open error", "READ", path().string(), "record past the end of the file"});
+    }
+    return bytes + (n - first) * rs;
+}
+
+void Dbf::writeJumpSlot(uint32_t n, const char* rec) {
+    JumpSlot* slot = jumpSlotOf(n);
+    if (!slot || slot->generation != jumpGeneration_ || n < slot->first || n >= slot->first + slot->count) return;
+    const size_t rs = static_cast<size_t>(recordSize_);
+    const size_t at = static_cast<size_t>(slot - jumpSlots_.data()) * kJumpRecords * rs + (n - slot->first) * rs;
+    std::memcpy(jumpBytes_.data() + at, rec, rs);
 }
 
 void Dbf::write(uint32_t n, const char* rec) {
@@ -287,6 +336,7 @@ void Dbf::write(uint32_t n, const char* rec) {
     file_.writeAt(rec, rs, off);
     changed_ = true;
     if (n >= cacheFirst_ && n < cacheFirst_ + cacheCount_) std::memcpy(cache_.data() + (n - cacheFirst_) * rs, rec, rs);
+    writeJumpSlot(n, rec);
 }
 
 void Dbf::refreshCount() {
@@ -300,7 +350,7 @@ void Dbf::refreshCount() {
     const uint32_t count = std::max(count_, static_cast<uint32_t>(std::min<uint64_t>(u32(h + 4), fit)));
     if (count != count_) {
         count_ = count;
-        cacheCount_ = 0;
+        forget();
     }
 }
 

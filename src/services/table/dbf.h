@@ -48,8 +48,11 @@ public:
     // Takes the record count from the header again (another program may
     // have appended).
     void refreshCount();
-    // Drops the read buffer, so the next read sees what another writer put there.
-    void forget() { cacheCount_ = 0; }
+    // Drops the read buffers, so the next read sees what another writer put there.
+    void forget() {
+        cacheCount_ = 0;
+        ++jumpGeneration_;
+    }
     std::string blankRecord() const;
 
 private:
@@ -64,8 +67,23 @@ private:
     uint32_t count_ = 0;
     int recordSize_ = 0;
     int headerSize_ = 0;
+    // Reads in index order jump about: they go through a bounded set of
+    // slots, each a few neighbouring records read together, so a table that
+    // fits is read from the file once per walk. A slot is live while its
+    // generation is the current one.
+    struct JumpSlot {
+        uint32_t first = 0, count = 0;
+        uint64_t generation = 0;
+    };
+    const char* jumpRecord(uint32_t n);
+    void writeJumpSlot(uint32_t n, const char* rec);
+    JumpSlot* jumpSlotOf(uint32_t n);
+
     std::vector<char> cache_;
     uint32_t cacheFirst_ = 0, cacheCount_ = 0, lastRead_ = 0;
+    std::vector<char> jumpBytes_;  // allocated on the first jump; pages fill as slots are used
+    std::vector<JumpSlot> jumpSlots_;
+    uint64_t jumpGeneration_ = 1;
     std::string tail_;
     uint32_t tailFirst_ = 0;
 };
