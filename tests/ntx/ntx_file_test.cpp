@@ -61,7 +61,7 @@ TEST_F(NtxFile, BuildOrdersEqualKeysByRecordAndUniqueKeepsTheFirst) {
 }
 
 TEST_F(NtxFile, BuildBeyondMemoryMergesRunsAndLeavesNoTemporaryFiles) {
-    const Entries input = shuffledEntries(100000, 200, 12);
+    const Entries input = shuffledEntries(200000, 200, 12);  // more than the build holds in memory
     for (bool unique : {false, true}) {
         test::buildIndex(path, input, 200, unique);
         Ntx ntx;

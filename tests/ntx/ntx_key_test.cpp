@@ -45,6 +45,12 @@ TEST(NtxKey, FormsTheKeyOfAField) {
         {{"TNUM", 'N', 4, 0}, "    ", "0000"},
         {{"TNUM", 'N', 4, 0}, "  -5", ",,,'"},
         {{"PRICE", 'N', 6, 2}, "  3.50", "003.50"},
+        {{"PRICE", 'N', 6, 2}, "   .50", "000.50"},
+        {{"PRICE", 'N', 6, 2}, "     5", "005.00"},
+        {{"PRICE", 'N', 6, 2}, "      ", "000.00"},
+        {{"TNUM", 'N', 4, 0}, "12  ", "0012"},
+        // More digits than a double holds: the key is the number as read.
+        {{"BIG", 'N', 17, 0}, "12345678901234567", "12345678901234568"},
         {{"BOUGHT", 'D', 8, 0}, "20261220", "20261220"},
     };
     for (const auto& c : cases) EXPECT_EQ(ntxKey(c.field, c.stored), c.key) << c.field.type << " '" << c.stored << "'";

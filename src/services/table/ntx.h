@@ -80,6 +80,7 @@ private:
 // The index key for a field, from the field's stored bytes: character fields
 // as stored, numbers in the NTX numeric form (see FORMATS).
 std::string ntxKey(const FieldDef& field, std::string_view stored);
+void ntxKey(const FieldDef& field, std::string_view stored, std::string& key);  // reuses key's buffer
 std::string ntxNumberKey(double value, int len, int dec);
 
 // Opens the file read-only and walks all of it; false with the fault in why

@@ -15,7 +15,7 @@ namespace mq {
 namespace {
 
 // Memory for the entries held at once; beyond it they go to runs on disk.
-constexpr size_t kSortBudget = size_t{16} << 20;
+constexpr size_t kSortBudget = size_t{32} << 20;
 constexpr size_t kIoChunk = size_t{256} << 10;
 
 // Files made beside the target, removed however the build ends.
@@ -76,7 +76,7 @@ class SortedEntries {
 public:
     SortedEntries(const std::filesystem::path& target, int keySize, bool unique, TempFiles& temps)
         : target_(target), ks_(static_cast<size_t>(keySize)), rs_(ks_ + 4), unique_(unique), temps_(temps),
-          chunkRecords_(kSortBudget / (rs_ + sizeof(uint32_t))) {}
+          chunkRecords_(kSortBudget / (rs_ + sizeof(SortKey))) {}
 
     void add(const NtxEntry& e) {
         if (chunk_.size() >= chunkRecords_ * rs_) spill();
@@ -122,14 +122,39 @@ public:
     size_t keySize() const { return ks_; }
 
 private:
+    // Sorts by the records' bytes eight at a time: the entries, as (word,
+    // record) pairs side by side, are sorted on one big-endian word, and each
+    // run of equal words again on the next word. Every comparison is one
+    // integer compare on adjacent memory, and long shared key beginnings
+    // (titles starting "The ") cost one pass per word, not one per compare.
     void sortChunk() {
         const size_t n = chunk_.size() / rs_;
         order_.resize(n);
-        for (size_t i = 0; i < n; ++i) order_[i] = static_cast<uint32_t>(i);
-        const unsigned char* base = chunk_.data();
-        const size_t rs = rs_;
-        std::sort(order_.begin(), order_.end(),
-                  [base, rs](uint32_t a, uint32_t b) { return std::memcmp(base + a * rs, base + b * rs, rs) < 0; });
+        for (size_t i = 0; i < n; ++i) order_[i] = {word(i, 0), static_cast<uint32_t>(i)};
+        sortFrom(0, n, 0);
+    }
+
+    uint64_t word(size_t i, size_t at) const {
+        uint64_t v = 0;
+        std::memcpy(&v, chunk_.data() + i * rs_ + at, std::min<size_t>(8, rs_ - at));
+        return __builtin_bswap64(v);
+    }
+
+    void sortFrom(size_t lo, size_t hi, size_t at) {
+        const auto first = order_.begin() + static_cast<std::ptrdiff_t>(lo);
+        const auto last = order_.begin() + static_cast<std::ptrdiff_t>(hi);
+        auto less = [](const SortKey& a, const SortKey& b) { return a.word < b.word; };
+        if (!std::is_sorted(first, last, less)) std::sort(first, last, less);  // blank stretches are already in order
+        if (at + 8 >= rs_) return;  // the record number ends every record: no two are equal
+        for (size_t i = lo; i < hi;) {
+            size_t j = i + 1;
+            while (j < hi && order_[j].word == order_[i].word) ++j;
+            if (j - i > 1) {
+                for (size_t k = i; k < j; ++k) order_[k].word = word(order_[k].record, at + 8);
+                sortFrom(i, j, at + 8);
+            }
+            i = j;
+        }
     }
 
     void spill() {
@@ -145,8 +170,8 @@ private:
             off += out.size();
             out.clear();
         };
-        for (uint32_t i : order_) {
-            const unsigned char* rec = chunk_.data() + static_cast<size_t>(i) * rs_;
+        for (const SortKey& k : order_) {
+            const unsigned char* rec = chunk_.data() + static_cast<size_t>(k.record) * rs_;
             out.insert(out.end(), rec, rec + rs_);
             if (out.size() >= kIoChunk) writeOut();
         }
@@ -168,7 +193,7 @@ private:
     bool pull(const unsigned char*& rec) {
         if (readers_.empty()) {
             if (pos_ >= order_.size()) return false;
-            rec = chunk_.data() + order_[pos_++] * rs_;
+            rec = chunk_.data() + order_[pos_++].record * rs_;
             return true;
         }
         if (pulled_ != kNone) {  // the record handed out last time is used up now
@@ -198,7 +223,11 @@ private:
     TempFiles& temps_;
     size_t chunkRecords_;
     std::vector<unsigned char> chunk_;
-    std::vector<uint32_t> order_;
+    struct SortKey {
+        uint64_t word;  // eight bytes of the record, big-endian
+        uint32_t record;
+    };
+    std::vector<SortKey> order_;
     std::vector<std::filesystem::path> runs_;
     std::vector<RunReader> readers_;
     std::priority_queue<size_t, std::vector<size_t>, Later> heap_{Later{&readers_, rs_}};

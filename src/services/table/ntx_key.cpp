@@ -18,6 +18,30 @@ double storedNumber(std::string_view stored) {
     return res.ec == std::errc() ? value : 0;
 }
 
+// A plain non-negative number stored in the field's own layout (leading
+// blanks, digits, the point in its place) is its key with the blanks as
+// zeros: the general path would parse and print the same digits. At most 15
+// digits, so the general path's double holds them exactly. False for
+// anything else, which takes the general path.
+bool keyFromStoredDigits(std::string_view stored, int len, int dec, std::string& key) {
+    if (len <= 0 || stored.size() != static_cast<size_t>(len) || dec < 0 || (dec > 0 && dec > len - 2)) return false;
+    const size_t point = dec > 0 ? static_cast<size_t>(len - dec - 1) : stored.size();
+    size_t at = 0;
+    while (at < stored.size() && stored[at] == ' ') ++at;
+    if (at > point) return false;
+    int digits = 0;
+    for (size_t i = at; i < stored.size(); ++i) {
+        if (i == point) {
+            if (stored[i] != '.') return false;
+        } else if (stored[i] < '0' || stored[i] > '9' || ++digits > 15) {
+            return false;
+        }
+    }
+    key.assign(stored);
+    std::fill(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(at), '0');
+    return true;
+}
+
 }  // namespace
 
 // Zero-filled digits sort numerically. A negative number turns every digit d
@@ -43,10 +67,19 @@ std::string ntxNumberKey(double value, int len, int dec) {
     return s;
 }
 
-std::string ntxKey(const FieldDef& field, std::string_view stored) {
-    if (field.type == 'N' || field.type == 'F') return ntxNumberKey(storedNumber(stored), field.len, field.dec);
-    std::string key(stored.substr(0, static_cast<size_t>(std::max(field.len, 0))));
+void ntxKey(const FieldDef& field, std::string_view stored, std::string& key) {
+    if (field.type == 'N' || field.type == 'F') {
+        if (!keyFromStoredDigits(stored, field.len, field.dec, key))
+            key = ntxNumberKey(storedNumber(stored), field.len, field.dec);
+        return;
+    }
+    key.assign(stored.substr(0, static_cast<size_t>(std::max(field.len, 0))));
     key.resize(static_cast<size_t>(std::max(field.len, 0)), ' ');
+}
+
+std::string ntxKey(const FieldDef& field, std::string_view stored) {
+    std::string key;
+    ntxKey(field, stored, key);
     return key;
 }
 

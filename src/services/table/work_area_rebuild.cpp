@@ -14,7 +14,7 @@ void WorkArea::Impl::buildIndex(const fs::path& path, const std::string& keyExpr
     Ntx::build(path, keyExpr, keySizeOf(f), f.type == 'N' ? f.dec : 0, unique, [&](NtxEntry& e) {
         if (n >= from.count()) return false;
         ++n;
-        e.key = ntxKey(f, std::string_view(from.record(n) + off, static_cast<size_t>(f.len)));
+        ntxKey(f, std::string_view(from.record(n) + off, static_cast<size_t>(f.len)), e.key);
         e.recno = n;
         return true;
     });
