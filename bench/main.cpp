@@ -1,16 +1,19 @@
-// The benchmark program. Besides Google Benchmark's own options:
+// The benchmark program: Google Benchmark's report, then the table of ratios
+// to SQLite and to the in-memory scan. Besides Google Benchmark's own options:
 //   --make-table N FILE   writes the generated video table with N records
 //   --peak-memory FILE    opens FILE, indexes it on TITLE and TNUM, and prints
 //                         the process's peak resident size before and after
 //                         (in KiB; the first figure is the program itself)
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "bench_files.h"
+#include "ratio_report.h"
 #include "video_data.h"
 
 namespace {
@@ -53,7 +56,9 @@ int main(int argc, char** argv) {
     if (first == "--peak-memory" && argc == 3) return peakMemory(argv[2]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    benchmark::RunSpecifiedBenchmarks();
+    mq::bench::RatioReporter report(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color
+                                                          : benchmark::ConsoleReporter::OO_None);
+    benchmark::RunSpecifiedBenchmarks(&report);
     benchmark::Shutdown();
     return 0;
 }
