@@ -43,17 +43,23 @@ double median(std::vector<double> v) {
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-        if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-        auto parts = splitName(run.benchmark_name());
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
+        auto parts = splitName(run.run_name.function_name);
         if (!parts) continue;
         const auto& [operation, engine, n] = *parts;
         if (engine == "ours" && std::find(operations_.begin(), operations_.end(), operation) == operations_.end())
             operations_.push_back(operation);
-        times_[*parts].push_back(inMilliseconds(run.GetAdjustedRealTime(), run.time_unit));
+        const double ms = inMilliseconds(run.GetAdjustedRealTime(), run.time_unit);
+        if (median)
+            medians_[*parts] = ms;
+        else
+            times_[*parts].push_back(ms);
     }
 }
 
 std::optional<double> RatioReporter::time(const std::string& operation, const std::string& engine, long n) const {
+    if (auto m = medians_.find({operation, engine, n}); m != medians_.end()) return m->second;
     auto it = times_.find({operation, engine, n});
     if (it == times_.end() || it->second.empty()) return std::nullopt;
     return median(it->second);
@@ -64,19 +70,21 @@ void RatioReporter::printTable(const std::string& heading, const std::string& ba
                                const std::vector<std::pair<std::string, std::string>>& rows) const {
     std::set<long> sizes;
     for (const auto& entry : times_) sizes.insert(std::get<2>(entry.first));
-    std::ostream& out = GetOutputStream();
+    for (const auto& entry : medians_) sizes.insert(std::get<2>(entry.first));
     char line[200];
-    std::snprintf(line, sizeof line, "\n%-11s %9s %12s %12s %12s\n", heading.c_str(), "records", "ours ms",
-                  (baseline + " ms").c_str(), ("ours/" + baseline).c_str());
-    out << line;
+    std::string table;
     for (const auto& [label, operation] : rows)
         for (long n : sizes) {
             const auto ours = time(operation, "ours", n), other = time(operation, baseline, n);
             if (!ours || !other) continue;
             std::snprintf(line, sizeof line, "%-11s %9ld %12.2f %12.2f %12.2f\n", label.c_str(), n, *ours, *other,
                           *ours / *other);
-            out << line;
+            table += line;
         }
+    if (table.empty()) return;
+    std::snprintf(line, sizeof line, "\n%-11s %9s %12s %12s %12s\n", heading.c_str(), "records", "ours ms",
+                  (baseline + " ms").c_str(), ("ours/" + baseline).c_str());
+    GetOutputStream() << line << table;
 }
 
 void RatioReporter::Finalize() {

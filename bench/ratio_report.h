@@ -2,7 +2,7 @@
 // to SQLite's equivalent (ours/SQLite time, below 1 is faster), and the
 // substring scan against the in-memory pass. Runs are named
 // "Operation/engine/size" (see register.h); each pair is printed from the
-// median of its repetitions.
+// median of its repetitions (--benchmark_repetitions; aggregates only or not).
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -29,6 +29,7 @@ private:
     using Key = std::tuple<std::string, std::string, long>;  // operation, engine, records
     std::vector<std::string> operations_;                    // in the order the engine's ran
     std::map<Key, std::vector<double>> times_;               // real time of each repetition, ms
+    std::map<Key, double> medians_;                          // Google Benchmark's own, when it reports them
 };
 
 }  // namespace mq::bench
