@@ -1,7 +1,9 @@
 #include "services/table/dbf.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 
 #include "services/table/field_codec.h"
@@ -187,7 +189,7 @@ bool Dbf::readHeader(std::string* why) {
     lastRead_ = 0;
     changed_ = false;
     jumpSlots_.clear();
-    std::vector<char>().swap(jumpBytes_);
+    jumpBytes_.reset();
     cache_.assign(std::max(kCacheBytes / static_cast<size_t>(recordSize_), size_t{1}) *
                       static_cast<size_t>(recordSize_),
                   ' ');
@@ -227,7 +229,7 @@ void Dbf::close() {
     cacheCount_ = 0;
     tail_.clear();
     jumpSlots_.clear();
-    std::vector<char>().swap(jumpBytes_);
+    jumpBytes_.reset();
 }
 
 void Dbf::flushTail() {
@@ -290,12 +292,16 @@ Dbf::JumpSlot* Dbf::jumpSlotOf(uint32_t n) {
 const char* Dbf::jumpRecord(uint32_t n) {
     const size_t rs = static_cast<size_t>(recordSize_);
     const size_t slotBytes = kJumpRecords * rs;
-    if (jumpSlots_.empty()) {
-        jumpSlots_.resize(std::max<size_t>(kJumpCacheBytes / slotBytes, 1));
-        jumpBytes_.resize(jumpSlots_.size() * slotBytes);
+    // As many slots as the table needs, growing by doubling with the table
+    // up to the bound; growing starts the slots afresh.
+    const size_t most = std::max<size_t>(kJumpCacheBytes / slotBytes, 1);
+    const size_t needed = std::clamp<size_t>((count_ + kJumpRecords - 1) / kJumpRecords, 1, most);
+    if (jumpSlots_.size() < needed) {
+        jumpSlots_.assign(std::min(std::max(2 * jumpSlots_.size(), needed), most), JumpSlot{});
+        jumpBytes_ = std::make_unique_for_overwrite<char[]>(jumpSlots_.size() * slotBytes);
     }
     JumpSlot& slot = *jumpSlotOf(n);
-    char* bytes = jumpBytes_.data() + static_cast<size_t>(&slot - jumpSlots_.data()) * slotBytes;
+    char* bytes = jumpBytes_.get() + static_cast<size_t>(&slot - jumpSlots_.data()) * slotBytes;
     if (slot.generation == jumpGeneration_ && n >= slot.first && n < slot.first + slot.count)
         return bytes + (n - slot.first) * rs;
     const uint32_t first = (n - 1) / kJumpRecords * kJumpRecords + 1;
@@ -315,7 +321,7 @@ void Dbf::writeJumpSlot(uint32_t n, const char* rec) {
     if (!slot || slot->generation != jumpGeneration_ || n < slot->first || n >= slot->first + slot->count) return;
     const size_t rs = static_cast<size_t>(recordSize_);
     const size_t at = static_cast<size_t>(slot - jumpSlots_.data()) * kJumpRecords * rs + (n - slot->first) * rs;
-    std::memcpy(jumpBytes_.data() + at, rec, rs);
+    std::memcpy(jumpBytes_.get() + at, rec, rs);
 }
 
 void Dbf::write(uint32_t n, const char* rec) {

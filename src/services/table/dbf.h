@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,7 @@ private:
 
     std::vector<char> cache_;
     uint32_t cacheFirst_ = 0, cacheCount_ = 0, lastRead_ = 0;
-    std::vector<char> jumpBytes_;  // allocated on the first jump; pages fill as slots are used
+    std::unique_ptr<char[]> jumpBytes_;  // jumpSlots_.size() slots of kJumpRecords records
     std::vector<JumpSlot> jumpSlots_;
     uint64_t jumpGeneration_ = 1;
     std::string tail_;
