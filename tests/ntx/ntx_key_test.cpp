@@ -49,6 +49,7 @@ TEST(NtxKey, FormsTheKeyOfAField) {
         {{"PRICE", 'N', 6, 2}, "     5", "005.00"},
         {{"PRICE", 'N', 6, 2}, "      ", "000.00"},
         {{"TNUM", 'N', 4, 0}, "12  ", "0012"},
+        {{"TNUM", 'N', 4, 0}, "+012", "0012"},  // as num() reads it
         // More digits than a double holds: the key is the number as read.
         {{"BIG", 'N', 17, 0}, "12345678901234567", "12345678901234568"},
         {{"BOUGHT", 'D', 8, 0}, "20261220", "20261220"},

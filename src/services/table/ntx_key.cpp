@@ -1,22 +1,13 @@
 // Index keys from field values.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "services/table/field_codec.h"
 #include "services/table/ntx.h"
 
 namespace mq {
 namespace {
-
-double storedNumber(std::string_view stored) {
-    const auto first = stored.find_first_not_of(' ');
-    if (first == std::string_view::npos) return 0;  // a blank number reads 0
-    const auto last = stored.find_last_not_of(' ');
-    double value = 0;
-    const auto res = std::from_chars(stored.data() + first, stored.data() + last + 1, value);
-    return res.ec == std::errc() ? value : 0;
-}
 
 // A plain non-negative number stored in the field's own layout (leading
 // blanks, digits, the point in its place) is its key with the blanks as
@@ -70,7 +61,7 @@ std::string ntxNumberKey(double value, int len, int dec) {
 void ntxKey(const FieldDef& field, std::string_view stored, std::string& key) {
     if (field.type == 'N' || field.type == 'F') {
         if (!keyFromStoredDigits(stored, field.len, field.dec, key))
-            key = ntxNumberKey(storedNumber(stored), field.len, field.dec);
+            key = ntxNumberKey(codec::parseNumber(stored), field.len, field.dec);  // the value num() reads
         return;
     }
     key.assign(stored.substr(0, static_cast<size_t>(std::max(field.len, 0))));
