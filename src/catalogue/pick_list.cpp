@@ -16,10 +16,8 @@ const char* const kByTitle = "Enter Specific Video Title";
 int slotRow(int slot) { return slot <= 16 ? slot + 1 : slot - 15; }
 int slotCol(int slot) { return slot <= 16 ? 11 : 43; }
 
-void putItem(int slot, const std::string& text) {
-    say(slotRow(slot), slotCol(slot), text);
-    prompt(slotRow(slot), slotCol(slot), text);
-}
+// A light-bar item, shown in the standard colour as it is added.
+void putItem(int slot, const std::string& text) { prompt(slotRow(slot), slotCol(slot), text); }
 
 void drawColumns(State& st) {
     for (int col : {10, 42}) {

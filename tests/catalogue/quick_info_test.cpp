@@ -185,5 +185,22 @@ TEST_F(VideoFlowTest, QuickInfoBeforeAnyCatalogueExists) {
     EXPECT_EQ(path, "COLOUR.SET");
 }
 
+
+// F1 in the list after a page that ended at the end of the table: the pick
+// still counts back from there.
+TEST_F(VideoFlowTest, QuickInfoInThePickListKeepsThePositionAfterThePage) {
+    addNumberedVideos(3);
+    term().press(key::F1);
+    term().type("x");
+    term().press(key::Down);
+    term().press(key::Down);
+    term().press(key::Enter);
+    term().snapshot("card");
+    term().press(key::Esc);
+    term().press(key::Esc);
+    run(VIDUP);
+    EXPECT_TRUE(showsAt("card", 4, 30, numbered(3)));
+}
+
 }  // namespace
 }  // namespace mq::test

@@ -156,5 +156,41 @@ TEST_F(VideoFlowTest, ShortUserCaptionsKeepTheInputsInPlace) {
     EXPECT_TRUE(showsAt("card", 9, 11, "Top left"));
 }
 
+
+// Labels, the display form and the list's items in the standard colour; the
+// entry form's inputs and the highlighted item in the input colour.
+TEST_F(VideoFlowTest, CardAndListColours) {
+    addVideos({{1, "Alien"}, {2, "Brazil"}});
+    term().snapshot("list");
+    term().press(key::Enter);
+    term().snapshot("entry");
+    term().press(key::Esc);
+    term().press(key::Esc);
+    run(VIDUP);
+    ASSERT_TRUE(openCatalogue(*st));
+    term().press(key::Enter);
+    term().snapshot("view");
+    term().press(key::Esc);
+    term().press(key::Esc);
+    run(VIDDEL);
+    const uint8_t standard = parseColourPair(st->S + "/" + st->B);
+    const uint8_t input = parseColourPair(st->E + "/" + st->BAC);
+    ASSERT_NE(standard, input);
+    const struct {
+        const char* snapshot;
+        int row, col;
+        uint8_t attr;
+    } cells[] = {
+        {"entry", 2, 32, standard}, {"entry", 2, 45, input},    {"entry", 4, 21, standard},
+        {"entry", 4, 30, input},    {"entry", 6, 12, input},    {"entry", 9, 50, input},
+        {"entry", 11, 36, standard}, {"entry", 13, 8, standard}, {"entry", 13, 10, input},
+        {"entry", 20, 69, input},   {"view", 2, 45, standard},  {"view", 4, 30, standard},
+        {"view", 13, 9, standard},  {"list", 2, 11, input},     {"list", 3, 11, standard},
+        {"list", 4, 11, standard},  {"list", 6, 11, standard},
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(term().snapshotAttr(c.snapshot, c.row, c.col), c.attr) << c.snapshot << " " << c.row << "," << c.col;
+}
+
 }  // namespace
 }  // namespace mq::test
