@@ -129,13 +129,18 @@ TEST_P(EraseTape, AllFeaturesOfTheTape) {
 INSTANTIATE_TEST_SUITE_P(Features, EraseTape, ::testing::Values(TapeCase{"Three", 3}, TapeCase{"Fifteen", 15}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Not erased: the list goes on after the titles shown, here past the end of
+// the table, so from the first page.
 TEST_F(VideoFlowTest, EscAtTheTapeQuestionErasesNothing) {
     addVideos({{4, "Alien"}, {4, "Aliens"}, {9, "Brazil"}});
     term().type("e");
     field("4");
     term().press(key::Esc);
+    term().snapshot("list");
     term().press(key::Esc);
     run(VIDDEL);
+    EXPECT_TRUE(showsAt("list", 2, 11, item(4, "Alien")));
+    EXPECT_TRUE(showsAt("list", 4, 11, item(9, "Brazil")));
     EXPECT_EQ(inRecordOrder().size(), 3u);
     EXPECT_EQ(titleCount(), 3);
 }

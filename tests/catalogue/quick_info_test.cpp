@@ -202,5 +202,45 @@ TEST_F(VideoFlowTest, QuickInfoInThePickListKeepsThePositionAfterThePage) {
     EXPECT_TRUE(showsAt("card", 4, 30, numbered(3)));
 }
 
+// While the numbers are gathered, the "Working..." box blinks in the input
+// colours and its shadow does not: the scan's filter looks at the screen.
+TEST_F(VideoFlowTest, QuickInfoWorkingBoxBlinksItsShadowDoesNot) {
+    addVideos({{1, "One"}, {2, "Two"}});
+    term().type("x");
+    std::vector<Cell> seen;
+    run([&](State& s) {
+        s.main().setFilter([&](const WorkArea&) {
+            if (seen.empty())
+                for (auto [row, col] : {std::pair{12, 30}, {13, 31}, {13, 35}, {13, 51}, {15, 31}}) seen.push_back(cellAt(row, col));
+            return true;
+        });
+        HELP(s);
+    });
+    const uint8_t input = parseColourPair(st->E + "/" + st->BAC);
+    const uint8_t blinking = parseColourPair(st->E + "*/" + st->BAC);
+    ASSERT_NE(input, blinking);
+    const std::vector<Cell> expected = {{0xC9, blinking}, {' ', blinking}, {'W', blinking}, {176, input}, {176, input}};
+    EXPECT_EQ(seen, expected);
+}
+
+// Once the tape number input is left, the new record counts with its number;
+// the card goes on with the same record afterwards.
+TEST_F(VideoFlowTest, QuickInfoOnTheAddCardAfterTheTapeNumber) {
+    addVideos({{1, "One"}, {2, "Two"}, {4, "Four"}});
+    field("3");
+    term().type("Thr");
+    term().press(key::F1);
+    term().snapshot("box");
+    term().type("x");
+    term().type("ee");
+    term().press(key::PgDn);
+    answer('N');
+    run(VIDADD);
+    EXPECT_TRUE(showsAt("box", 12, 25, "Highest Number In Use....   4"));
+    EXPECT_TRUE(showsAt("box", 13, 26, "Next Missing Number....   5"));
+    EXPECT_EQ(inRecordOrder().back(), (StoredVideo{3, "Three"}));
+    EXPECT_EQ(titleCount(), 4);
+}
+
 }  // namespace
 }  // namespace mq::test
