@@ -7,12 +7,15 @@
 #include <random>
 
 #include "ntx_fixture.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace mq {
 namespace {
 
+using test::ChildRun;
 using test::Entries;
+using test::runChild;
 
 const char kWalker[] = R"(use XBase::Index;
 my ($file, $type) = @ARGV;
@@ -33,13 +36,10 @@ protected:
 
     // What the peer reads, one "key<TAB>recno" line per entry.
     std::string peerWalk(char type) {
-        const std::string cmd = "/usr/bin/perl " + script.string() + " " + path.string() + " " + type;
-        FILE* p = popen(cmd.c_str(), "r");
-        std::string out;
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        EXPECT_EQ(pclose(p), 0) << cmd;
-        return out;
+        const ChildRun run = runChild({"/usr/bin/perl", script.string(), path.string(), std::string(1, type)},
+                                      std::filesystem::temp_directory_path());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return run.out;
     }
 
     static std::string lines(const Entries& entries) {

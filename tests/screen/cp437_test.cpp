@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/headless/headless_terminal.h"
+#include "support/child_process.h"
 
 namespace mq::test {
 namespace {
@@ -32,12 +33,12 @@ INSTANTIATE_TEST_SUITE_P(
                       GlyphCase{219, "█"}, GlyphCase{225, "ß"}, GlyphCase{254, "■"}, GlyphCase{255, "\u00A0"}));
 
 TEST(Cp437, UpperHalfMatchesPythonsCodec) {
-    FILE* p = popen("/usr/bin/python3 -c \"import sys; sys.stdout.buffer.write(bytes(range(128, 256)).decode('cp437').encode('utf-8'))\"", "r");
-    ASSERT_NE(p, nullptr);
-    std::string expected;
-    char buf[512];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) expected.append(buf, n);
-    ASSERT_EQ(pclose(p), 0);
+    const ChildRun python = runChild(
+        {"/usr/bin/python3", "-c",
+         "import sys; sys.stdout.buffer.write(bytes(range(128, 256)).decode('cp437').encode('utf-8'))"},
+        std::filesystem::temp_directory_path());
+    ASSERT_EQ(python.exitCode, 0) << python.err;
+    const std::string& expected = python.out;
     std::string bytes;
     for (int b = 128; b < 256; ++b) bytes += static_cast<char>(b);
     EXPECT_EQ(cp437ToUtf8(bytes), expected);

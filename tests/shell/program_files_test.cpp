@@ -4,23 +4,19 @@
 #include <cstdio>
 
 #include "shell/program_files.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace mq::test {
 namespace {
 
 std::string dbfread(const std::string& path) {
-    const std::string command = "/usr/bin/python3 -c 'import dbfread; t = dbfread.DBF(\"" + path +
-                                "\", encoding=\"cp437\"); "
-                                "print([(f.name, f.type, f.length) for f in t.fields]); "
-                                "print([[repr(v) for v in r.values()] for r in t])' 2>&1";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[1024];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
+    const char* script =
+        "import sys, dbfread; t = dbfread.DBF(sys.argv[1], encoding=\"cp437\"); "
+        "print([(f.name, f.type, f.length) for f in t.fields]); "
+        "print([[repr(v) for v in r.values()] for r in t])";
+    const ChildRun run = runChild({"/usr/bin/python3", "-c", script, path}, std::filesystem::temp_directory_path());
+    return run.out + run.err;
 }
 
 TEST(ProgramFiles, HoldTheDefaultsAFirstRunNeeds) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "shell/program_files.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace mq::test {
@@ -18,22 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
 class Tmux {
 public:
     Tmux() : socket_("mqshell" + std::to_string(getpid())) {}
     ~Tmux() { run("kill-server"); }
     std::string run(const std::string& args) const {
-        return output("tmux -L " + socket_ + " -f /dev/null " + args);
+        return shellOutput("tmux -L " + socket_ + " -f /dev/null " + args);
     }
     std::string screen() const { return run("capture-pane -p -t mq"); }
     // Waits (up to a generous limit) until the pane shows the text.
@@ -51,7 +42,7 @@ private:
 };
 
 TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
-    if (output("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    if (shellOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
     const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
     if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
     TempDir home;

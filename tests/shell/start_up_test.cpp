@@ -8,20 +8,15 @@
 #include "catalogue/catalogue_files.h"
 #include "help/ahelp.h"
 #include "shell/main_program.h"
+#include "support/child_process.h"
 #include "shell_script.h"
 
 namespace mq::test {
 namespace {
 
 std::string python(const std::string& script) {
-    const std::string command = "/usr/bin/python3 -c '" + script + "' 2>&1";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
+    const ChildRun run = runChild({"/usr/bin/python3", "-c", script}, std::filesystem::temp_directory_path());
+    return run.out + run.err;
 }
 
 TEST(StartUp, TitlePageWaitsForAKeyThenTheSetUpScreenOnAFirstRun) {

@@ -1,6 +1,7 @@
 #include "support/child_process.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -28,7 +29,11 @@ std::string takeFile(const std::filesystem::path& file) {
 }  // namespace
 
 ChildRun runChild(const std::vector<std::string>& argv, const std::filesystem::path& workDir) {
-    auto outFile = workDir / ".child-out", errFile = workDir / ".child-err";
+    // Names of this process and call alone: test programs run side by side
+    // and often share a work directory.
+    static int calls = 0;
+    const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(++calls);
+    auto outFile = workDir / (".child-out-" + tag), errFile = workDir / (".child-err-" + tag);
     std::string command = "cd " + shellQuoted(workDir.string()) + " &&";
     for (const auto& a : argv) command += " " + shellQuoted(a);
     command += " </dev/null >" + shellQuoted(outFile.string()) + " 2>" + shellQuoted(errFile.string());
@@ -38,6 +43,10 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::filesystem::p
     run.out = takeFile(outFile);
     run.err = takeFile(errFile);
     return run;
+}
+
+std::string shellOutput(const std::string& command) {
+    return runChild({"/bin/sh", "-c", command}, std::filesystem::temp_directory_path()).out;
 }
 
 }  // namespace mq::test

@@ -15,4 +15,7 @@ struct ChildRun {
 // argv[0] is the program path; runs in workDir.
 ChildRun runChild(const std::vector<std::string>& argv, const std::filesystem::path& workDir);
 
+// What a shell command line printed on its standard output.
+std::string shellOutput(const std::string& command);
+
 }  // namespace mq::test

@@ -13,20 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace {
 
 const char* const kTmux = "/usr/bin/tmux";
-
-std::string output(const std::string& command) {
-    std::string got;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) got.append(buf, n);
-        pclose(p);
-    }
-    return got;
-}
 
 // One private tmux server, gone with the object.
 class TmuxServer {
@@ -37,7 +28,7 @@ public:
     int run(const std::string& args) const { return std::system((base_ + args + " >/dev/null 2>&1").c_str()); }
     void keys(const std::string& names) const { run("send-keys -t demo " + names); }
     std::vector<std::string> screen(bool colours) const {
-        std::istringstream in(output(base_ + "capture-pane -p -t demo" + (colours ? " -e" : "")));
+        std::istringstream in(mq::test::shellOutput(base_ + "capture-pane -p -t demo" + (colours ? " -e" : "")));
         std::vector<std::string> rows;
         for (std::string line; std::getline(in, line);) rows.push_back(line);
         rows.resize(25);
