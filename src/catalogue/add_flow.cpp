@@ -1,9 +1,9 @@
 // "Add Video": new videos on the "}Add{" card, one after another.
-#include "catalogue/catalogue_files.h"
-#include "catalogue/record_card.h"
+#include "app/catalogue_files.h"
+#include "app/record_card.h"
 #include "catalogue/video_flows.h"
-#include "catalogue/video_text.h"
-#include "shell/screen_helpers.h"
+#include "app/video_text.h"
+#include "app/screen_helpers.h"
 
 namespace mq {
 

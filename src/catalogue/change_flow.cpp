@@ -1,11 +1,11 @@
 // "Change Video": pick a video from the list, or name it by tape number or
 // title, and correct it on the "}Change{" card.
-#include "catalogue/pick_list.h"
-#include "catalogue/record_card.h"
+#include "app/pick_list.h"
+#include "app/record_card.h"
 #include "catalogue/video_flows.h"
 #include "catalogue/video_prompts.h"
 #include "mouse/mouse.h"
-#include "shell/screen_helpers.h"
+#include "app/screen_helpers.h"
 
 namespace mq {
 

@@ -1,13 +1,13 @@
 // "Erase Video": one video picked from the list or named by title and
 // confirmed on the "}Erase{" card, or every feature of a tape at once.
 // Erased records are packed away at once and leave the title count.
-#include "catalogue/catalogue_files.h"
-#include "catalogue/pick_list.h"
-#include "catalogue/record_card.h"
+#include "app/catalogue_files.h"
+#include "app/pick_list.h"
+#include "app/record_card.h"
 #include "catalogue/video_flows.h"
 #include "catalogue/video_prompts.h"
-#include "catalogue/video_text.h"
-#include "shell/screen_helpers.h"
+#include "app/video_text.h"
+#include "app/screen_helpers.h"
 
 namespace mq {
 

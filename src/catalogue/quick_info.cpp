@@ -1,8 +1,8 @@
 // F1, "Quik Info": the highest tape number in use and the next missing one,
 // from a temporary number index over what the video table shows.
 #include "catalogue/video_flows.h"
-#include "catalogue/video_text.h"
-#include "shell/screen_helpers.h"
+#include "app/video_text.h"
+#include "app/screen_helpers.h"
 
 namespace mq {
 

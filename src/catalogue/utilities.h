@@ -1,6 +1,6 @@
 // "Utilities": indexing, set-up screens, clean-up and the command shell, chosen from the main menu.
 #pragma once
-#include "shell/state.h"
+#include "app/state.h"
 
 namespace mq {
 

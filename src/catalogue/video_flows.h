@@ -1,7 +1,7 @@
 // Entry procedures of the catalogue flows, called from the main menu and, for
 // HELP, from the F1 key binding.
 #pragma once
-#include "shell/state.h"
+#include "app/state.h"
 
 namespace mq {
 

@@ -1,9 +1,9 @@
 #include "catalogue/video_prompts.h"
 
-#include "catalogue/pick_list.h"
-#include "catalogue/record_card.h"
-#include "catalogue/video_text.h"
-#include "shell/screen_helpers.h"
+#include "app/pick_list.h"
+#include "app/record_card.h"
+#include "app/video_text.h"
+#include "app/screen_helpers.h"
 
 namespace mq {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/state.h"
+#include "app/state.h"
 
 namespace mq {
 

@@ -1,6 +1,6 @@
 // "Labels&Listings": the outputs menu and its selection criteria, chosen from the main menu.
 #pragma once
-#include "shell/state.h"
+#include "app/state.h"
 
 namespace mq {
 

@@ -1,6 +1,6 @@
 // "Find!": finding videos, chosen from the main menu.
 #pragma once
-#include "shell/state.h"
+#include "app/state.h"
 
 namespace mq {
 

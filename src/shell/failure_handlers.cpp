@@ -4,8 +4,8 @@
 #include <cctype>
 #include <set>
 
-#include "shell/colour_setup.h"
-#include "shell/screen_helpers.h"
+#include "app/colour_setup.h"
+#include "app/screen_helpers.h"
 
 namespace mq {
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "shell/state.h"
+#include "app/state.h"
 
 namespace mq {
 

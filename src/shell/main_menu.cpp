@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "catalogue/catalogue_files.h"
+#include "app/catalogue_files.h"
 #include "catalogue/utilities.h"
 #include "catalogue/video_flows.h"
 #include "mouse/mouse.h"

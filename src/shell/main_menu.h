@@ -1,6 +1,6 @@
 // The main menu: its background and the loop that calls every part.
 #pragma once
-#include "shell/state.h"
+#include "app/state.h"
 
 namespace mq {
 

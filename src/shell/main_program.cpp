@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <new>
 
-#include "catalogue/catalogue_files.h"
+#include "app/catalogue_files.h"
 #include "catalogue/video_flows.h"
 #include "help/ahelp.h"
-#include "shell/colour_setup.h"
+#include "app/colour_setup.h"
 #include "shell/failure_handlers.h"
 #include "shell/main_menu.h"
-#include "shell/screen_helpers.h"
+#include "app/screen_helpers.h"
 
 namespace mq {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "catalogue/catalogue_files.h"
+#include "app/catalogue_files.h"
 #include "services/screen.h"
 
 namespace mq {

@@ -1,7 +1,7 @@
 // "Add Video": what the card, the "Another?" question and Esc leave in the
 // file and in the title count.
-#include "catalogue/video_text.h"
-#include "video_flow_fixture.h"
+#include "app/video_text.h"
+#include "support/flow/video_flow_fixture.h"
 
 namespace mq::test {
 namespace {

@@ -1,6 +1,6 @@
 // "Change Video": finding the video by number or title, editing it on the
 // "}Change{" card, and where the list starts again afterwards.
-#include "video_flow_fixture.h"
+#include "support/flow/video_flow_fixture.h"
 
 namespace mq::test {
 namespace {

@@ -1,6 +1,6 @@
 // "Erase Video": confirming on the card, by title, a whole tape at once, and
 // what the packed file and the title count hold afterwards.
-#include "video_flow_fixture.h"
+#include "support/flow/video_flow_fixture.h"
 
 namespace mq::test {
 namespace {

@@ -1,7 +1,7 @@
 // The catalogue as other xBase programs read it after the flows: Debian's
 // dbfread for records and deletion marks, Perl's XBase::Index for the index.
 #include "support/child_process.h"
-#include "video_flow_fixture.h"
+#include "support/flow/video_flow_fixture.h"
 
 namespace mq::test {
 namespace {

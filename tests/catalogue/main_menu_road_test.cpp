@@ -1,6 +1,6 @@
 // The whole program: videos added, changed and erased from the main menu, and
 // the title count on the menu following the visible records.
-#include "video_flow_fixture.h"
+#include "support/flow/video_flow_fixture.h"
 
 namespace mq::test {
 namespace {

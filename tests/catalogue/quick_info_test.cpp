@@ -1,7 +1,7 @@
 // F1: highest tape number in use and the next missing one, and everything
 // as it was afterwards.
-#include "catalogue/video_text.h"
-#include "video_flow_fixture.h"
+#include "app/video_text.h"
+#include "support/flow/video_flow_fixture.h"
 
 namespace mq::test {
 namespace {

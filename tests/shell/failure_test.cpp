@@ -6,9 +6,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "catalogue/catalogue_files.h"
-#include "shell/screen_helpers.h"
-#include "shell_script.h"
+#include "app/catalogue_files.h"
+#include "app/screen_helpers.h"
+#include "support/flow/shell_script.h"
 
 namespace mq::test {
 namespace {

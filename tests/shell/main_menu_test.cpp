@@ -2,8 +2,8 @@
 // highlight, choosing by letter, and the exit.
 #include <gtest/gtest.h>
 
-#include "catalogue/catalogue_files.h"
-#include "shell_script.h"
+#include "app/catalogue_files.h"
+#include "support/flow/shell_script.h"
 
 namespace mq::test {
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "catalogue/catalogue_files.h"
+#include "app/catalogue_files.h"
 #include "help/ahelp.h"
 #include "shell/main_program.h"
 #include "support/child_process.h"
-#include "shell_script.h"
+#include "support/flow/shell_script.h"
 
 namespace mq::test {
 namespace {

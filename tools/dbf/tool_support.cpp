@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/headless/headless_terminal.h"
+#include "services/screen/cp437.h"
 
 namespace mq::dbftool {
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "services/screen/cp437.h"
 #include "services/screen/terminal.h"
 
 namespace mq {
@@ -72,10 +73,5 @@ private:
     std::vector<Tone> tones_;
     int suspends_ = 0;
 };
-
-// Code page 437 byte to its Unicode character as UTF-8 (all 256 codes, the
-// glyphs of 1 to 31 and 127 included).
-std::string cp437ToUtf8(uint8_t ch);
-std::string cp437ToUtf8(std::string_view text);
 
 }  // namespace mq

@@ -3,7 +3,7 @@
 #include <array>
 #include <unordered_map>
 
-#include "platform/headless/headless_terminal.h"
+#include "services/screen/cp437.h"
 
 namespace mq {
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "catalogue/catalogue_files.h"
+#include "app/catalogue_files.h"
 #include "services/screen.h"
-#include "shell/colour_setup.h"
+#include "app/colour_setup.h"
 #include "shell/main_program.h"
 #include "shell/program_files.h"
 

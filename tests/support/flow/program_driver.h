@@ -19,7 +19,7 @@
 
 #include "platform/headless/headless_terminal.h"
 #include "services/screen.h"
-#include "shell/state.h"
+#include "app/state.h"
 #include "support/temp_dir.h"
 
 namespace mq::test {

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "shell/screen_helpers.h"
-#include "shell_script.h"
+#include "app/screen_helpers.h"
+#include "support/flow/shell_script.h"
 
 namespace mq::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cctype>
 
-#include "shell/screen_helpers.h"
+#include "app/screen_helpers.h"
 
 namespace mq {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "shell/state.h"
+#include "app/state.h"
 
 namespace mq {
 

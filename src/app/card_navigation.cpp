@@ -1,7 +1,7 @@
 // The navigation step after a card: which record the card shows next.
-#include "catalogue/record_card.h"
+#include "app/record_card.h"
 #include "mouse/mouse.h"
-#include "shell/screen_helpers.h"
+#include "app/screen_helpers.h"
 
 namespace mq {
 

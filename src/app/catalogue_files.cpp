@@ -1,4 +1,4 @@
-#include "catalogue/catalogue_files.h"
+#include "app/catalogue_files.h"
 
 namespace mq {
 

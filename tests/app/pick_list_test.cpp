@@ -1,6 +1,6 @@
 // The pick list: slots, extra items, shade, panel, pages and picks.
-#include "catalogue/pick_list.h"
-#include "video_flow_fixture.h"
+#include "app/pick_list.h"
+#include "support/flow/video_flow_fixture.h"
 
 namespace mq::test {
 namespace {

@@ -1,6 +1,6 @@
 // The record card: both forms at their columns, a full record shown whole,
 // and the navigation step with and without a mouse.
-#include "video_flow_fixture.h"
+#include "support/flow/video_flow_fixture.h"
 
 namespace mq::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/screen_helpers.h"
+#include "app/screen_helpers.h"
 
 namespace mq {
 
@@ -36,6 +36,13 @@ void PAWS(State& st) {
     restoreScreen(kept);
     setConsole(false);
     setPrint(true);
+}
+
+void LOOK(State& st) {
+    WIN2(st);
+    const std::string* text = std::get_if<std::string>(&st.SELECTN);
+    sayCentred(11, "Looking For " + (text ? *text : std::string()));
+    say(12, 32, "Please Stand By");
 }
 
 void BEEP(State&) {

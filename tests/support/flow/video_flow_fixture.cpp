@@ -1,10 +1,10 @@
-#include "video_flow_fixture.h"
+#include "support/flow/video_flow_fixture.h"
 
 #include <cstdio>
 #include <ostream>
 
-#include "catalogue/record_card.h"
-#include "catalogue/video_text.h"
+#include "app/record_card.h"
+#include "app/video_text.h"
 
 namespace mq::test {
 

@@ -1,7 +1,7 @@
-#include "catalogue/record_card.h"
+#include "app/record_card.h"
 
-#include "catalogue/catalogue_files.h"
-#include "catalogue/video_text.h"
+#include "app/catalogue_files.h"
+#include "app/video_text.h"
 
 namespace mq {
 

@@ -1,9 +1,9 @@
-#include "shell/colour_setup.h"
+#include "app/colour_setup.h"
 
 #include <cctype>
 
-#include "catalogue/catalogue_files.h"
-#include "shell/screen_helpers.h"
+#include "app/catalogue_files.h"
+#include "app/screen_helpers.h"
 
 namespace mq {
 namespace {

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "shell/screen_helpers.h"
-#include "shell_script.h"
+#include "app/screen_helpers.h"
+#include "support/flow/shell_script.h"
 
 namespace mq::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "shell/state.h"
+#include "app/state.h"
 
 namespace mq {
 

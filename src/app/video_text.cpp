@@ -1,4 +1,4 @@
-#include "catalogue/video_text.h"
+#include "app/video_text.h"
 
 #include <cmath>
 

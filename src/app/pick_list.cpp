@@ -1,7 +1,7 @@
-#include "catalogue/pick_list.h"
+#include "app/pick_list.h"
 
-#include "catalogue/video_text.h"
-#include "shell/screen_helpers.h"
+#include "app/video_text.h"
+#include "app/screen_helpers.h"
 
 namespace mq {
 

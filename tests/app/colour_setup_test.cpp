@@ -1,8 +1,8 @@
 // The set-up screen's PgUp test of colours and what leaving it applies.
 #include <gtest/gtest.h>
 
-#include "shell/colour_setup.h"
-#include "shell_script.h"
+#include "app/colour_setup.h"
+#include "support/flow/shell_script.h"
 
 namespace mq::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/catalogue_files.h"
+#include "app/catalogue_files.h"
 #include "catalogue/video_flows.h"
 #include "support/flow/program_driver.h"
 

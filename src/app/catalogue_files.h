@@ -1,6 +1,6 @@
 // The catalogue's files and the conventions every flow follows with them.
 #pragma once
-#include "shell/state.h"
+#include "app/state.h"
 
 namespace mq {
 

@@ -1,0 +1,16 @@
+// Code page 437 as Unicode: the characters an IBM PC shows for each byte,
+// for every place that shows the program's bytes outside its own screen (the
+// terminal, the test terminal, the companion tools).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mq {
+
+// Code page 437 byte to its Unicode character as UTF-8 (all 256 codes, the
+// glyphs of 1 to 31 and 127 included).
+std::string cp437ToUtf8(uint8_t ch);
+std::string cp437ToUtf8(std::string_view text);
+
+}  // namespace mq
