@@ -17,6 +17,7 @@ struct Failure {
     std::string model;    // the operation: "USE", "INDEX", "REPLACE", "PACK", "PRINT", ...
     std::string file;     // file name as the caller gave it, when there is one
     std::string detail;   // anything else worth showing (a field name, an errno text)
+    int error = 0;        // errno of the system call that failed (ENOSPC, EACCES, ...), 0 when none
 };
 
 // Thrown inside the services to leave an operation; dispatch catches it.

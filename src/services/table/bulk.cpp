@@ -156,6 +156,7 @@ bool WorkArea::appendFrom(std::string_view path) {
             if (int j = src.fieldIndex(a.dbf.fields()[i].name); j >= 0) pairs.emplace_back(static_cast<int>(i), j);
         std::string rec;
         if (!a.holdHeader()) throw FailureError({"lock required", "APPEND", a.given, "another program is appending"});
+        a.beginChange();
         for (uint32_t n = 1; n <= src.count(); ++n) {
             const char* from = src.record(n);
             rec = a.blank;

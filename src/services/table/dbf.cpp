@@ -232,12 +232,24 @@ void Dbf::close() {
     jumpBytes_.reset();
 }
 
+void Dbf::abandon() {
+    tail_.clear();
+    changed_ = false;
+    file_.close();
+    close();
+}
+
 void Dbf::flushTail() {
     if (tail_.empty()) return;
     const uint64_t off = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(tailFirst_ - 1) * recordSize_;
     // The end marker goes with the appended records, so the file is whole after each write.
     tail_.push_back(kEnd);
-    file_.writeAt(tail_.data(), tail_.size(), off);
+    try {
+        file_.writeAt(tail_.data(), tail_.size(), off);
+    } catch (...) {
+        tail_.pop_back();  // kept whole for a retry
+        throw;
+    }
     tail_.clear();
     changed_ = true;
 }

@@ -26,7 +26,17 @@ public:
     static bool checkFields(const std::vector<FieldDef>& fields, std::string* why);
     void close();  // flushes
     void flush();  // header and end marker, when anything changed
+    // Closes without writing what is pending (appended records held back).
+    void abandon();
     bool isOpen() const { return file_.isOpen(); }
+    bool writable() const { return writable_; }
+    bool hasPendingAppends() const { return !tail_.empty(); }
+    // Writes the header and end marker for the count in force (after a
+    // session cut short, records past the stored count or the file's end).
+    void rewriteHeader() {
+        changed_ = true;
+        flush();
+    }
 
     const std::vector<FieldDef>& fields() const { return fields_; }
     int offset(int field) const { return offsets_[static_cast<size_t>(field)]; }

@@ -18,6 +18,7 @@ public:
     static void create(const std::filesystem::path& path);
     void close() { file_.close(); }
     bool isOpen() const { return file_.isOpen(); }
+    void sync() { file_.sync(); }
     const std::filesystem::path& path() const { return file_.path(); }
 
     // The text starting at block; stops at the first 0x1A or the end of the

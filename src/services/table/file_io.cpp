@@ -49,6 +49,7 @@ bool File::open(const std::filesystem::path& path, Mode mode) {
         case Read: flags |= O_RDONLY; break;
         case ReadWrite: flags |= O_RDWR; break;
         case Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+        case OpenOrCreate: flags |= O_RDWR | O_CREAT; break;
     }
     fd_ = ::open(path.c_str(), flags, 0644);
     path_ = path;
@@ -116,7 +117,11 @@ void replaceFile(const std::filesystem::path& tmp, const std::filesystem::path& 
     }
     checkpoint();
     if (::rename(tmp.c_str(), target.c_str()) != 0) fail("rename", tmp);
-    const auto dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    syncDirectory(target.has_parent_path() ? target.parent_path() : std::filesystem::path("."));
+}
+
+// No fault point: what it makes durable has already happened for the process.
+void syncDirectory(const std::filesystem::path& dir) {
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);

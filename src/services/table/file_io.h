@@ -27,7 +27,8 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    enum Mode { Read, ReadWrite, Create };  // Create truncates or makes a new file
+    // Create truncates or makes a new file; OpenOrCreate keeps what is there.
+    enum Mode { Read, ReadWrite, Create, OpenOrCreate };
     // False with errno set when the file cannot be opened.
     bool open(const std::filesystem::path& path, Mode mode);
     bool isOpen() const { return fd_ >= 0; }
@@ -52,5 +53,7 @@ private:
 std::filesystem::path tempBeside(const std::filesystem::path& target);
 // Crash-safe replacement: flush tmp, rename it over target, flush the directory.
 void replaceFile(const std::filesystem::path& tmp, const std::filesystem::path& target);
+// Flushes a directory, so that a file made or removed in it stays so.
+void syncDirectory(const std::filesystem::path& dir);
 
 }  // namespace mq::io

@@ -39,7 +39,10 @@ public:
                       bool unique, const NtxSource& entries);
     void close();  // flushes
     void flush();
+    void sync();     // flushes, then to the disk
+    void abandon();  // closes without writing what is pending
     bool isOpen() const;
+    bool damaged() const;  // damage seen: the file is no longer written
 
     const std::string& keyExpr() const;  // as stored: "TNUM", "TITLE"
     int keySize() const;

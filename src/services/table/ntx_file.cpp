@@ -67,6 +67,18 @@ void Ntx::flush() {
     m.writeDirty(true);
 }
 
+void Ntx::sync() {
+    flush();
+    Impl& m = *impl_;
+    if (m.file.isOpen() && m.writable && !m.damaged) m.file.sync();
+}
+
+void Ntx::abandon() {
+    if (impl_) *impl_ = Impl{};
+}
+
+bool Ntx::damaged() const { return impl_ && impl_->damaged; }
+
 bool Ntx::isOpen() const { return impl_ && impl_->file.isOpen(); }
 const std::string& Ntx::keyExpr() const { return impl_->hdr.keyExpr; }
 int Ntx::keySize() const { return impl_->hdr.keySize; }

@@ -52,6 +52,7 @@ bool WorkArea::appendBlank() {
         a.requireTable("APPEND");
         a.writePending();
         if (!a.holdHeader()) return;  // the caller retries
+        a.beginChange();
         const uint32_t n = a.dbf.count() + 1;
         a.dbf.write(n, a.blank.data());
         if (a.mode == OpenMode::Shared) {
@@ -91,6 +92,7 @@ bool writeField(WorkArea::Impl& a, std::string_view name, const char* model, Put
                 throw FailureError({"lock required", model, a.given, "record " + std::to_string(a.recno)});
             a.lockChecked = a.recno;
         }
+        a.beginChange();
         std::vector<std::pair<IndexSlot*, std::string>> moved;
         for (auto& slot : a.indexes)
             if (slot->field == i) moved.emplace_back(slot.get(), a.keyOf(*slot, a.cur));
@@ -139,6 +141,7 @@ void markRecord(WorkArea::Impl& a, char mark, const char* model) {
     guarded(model, a.given, [&] {
         a.requireTable(model);
         if (a.eof || a.cur[0] == mark) return;
+        a.beginChange();
         a.makeOwn();
         a.own[0] = mark;
         a.dirty = true;
@@ -156,6 +159,7 @@ void WorkArea::flush() {
         a.commit();
         a.dbf.flush();
         for (auto& slot : a.indexes) slot->ntx.flush();
+        a.finishChanges();
     });
 }
 

@@ -10,6 +10,7 @@
 #include "services/table/dbf.h"
 #include "services/table/dbt.h"
 #include "services/table/ntx.h"
+#include "services/table/session_mark.h"
 
 namespace mq {
 
@@ -32,6 +33,7 @@ struct WorkArea::Impl {
     OpenMode mode = OpenMode::Shared;
     Dbf dbf;
     Dbt dbt;
+    SessionMark mark;  // held from the first change until everything is flushed
 
     std::vector<std::unique_ptr<IndexSlot>> indexes;
     int order = 0;              // 0 = record order
@@ -60,8 +62,12 @@ struct WorkArea::Impl {
     void openTable(std::string_view path, OpenMode how);
     void reopenAfterReplace();
     void openIndexes(const std::vector<std::string>& paths);
-    void closeIndexes();
-    void closeTable();
+    void closeIndexes();  // flushes them first; a failure leaves them open
+    void closeTable();    // writes everything; a failure leaves the table open for a retry
+    void abandonTable();  // closes without writing; the session mark stays for the next open
+    void recover();       // at open: after a session cut short, the indexes built again
+    void beginChange();   // before any change: the session mark in place
+    void finishChanges(); // everything on the disk: the session mark removed
     void takeExclusive(const char* model);  // for whole-file rewrites
     void dropExclusive();
 

@@ -16,7 +16,10 @@ void WorkArea::Impl::writePending() {
 
 void WorkArea::Impl::commit() {
     writePending();
+    // Appended records reach the file with the count that makes them part of it.
+    const bool appended = dbf.hasPendingAppends();
     dbf.flushTail();
+    if (appended) dbf.flush();
     if (holdingHeader) {
         dbf.flush();  // other programs see the new count
         locks::release(dbf.file().fd(), locks::kHeaderByte);

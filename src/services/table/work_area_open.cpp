@@ -31,7 +31,9 @@ fs::path hostOrFail(std::string_view name, const char* model) {
 int keySizeOf(const FieldDef& f) { return f.type == 'D' ? 8 : f.len; }
 
 void failFromSystem(const std::system_error& e, const char* model, std::string_view file) {
-    throw FailureError({"open error", model, std::string(file), e.what()});
+    Failure f{"open error", model, std::string(file), e.what()};
+    f.error = e.code().value();
+    throw FailureError(std::move(f));
 }
 
 void WorkArea::Impl::fail(const char* info, const char* model, std::string file, std::string detail) const {
@@ -58,8 +60,11 @@ void WorkArea::Impl::openTable(std::string_view path, OpenMode how) {
     const fs::path file = hostOrFail(name, "USE");
     finishReplaceSet(file);
     std::string why;
-    if (!dbf.open(file, ::access(file.c_str(), W_OK) == 0, &why))
-        throw FailureError({"open error", "USE", std::string(path), why});
+    if (!dbf.open(file, ::access(file.c_str(), W_OK) == 0, &why)) {
+        Failure f{"open error", "USE", std::string(path), why};
+        f.error = errno;
+        throw FailureError(std::move(f));
+    }
     settings.inUse = false;
     if (!locks::take(dbf.file().fd(), how == OpenMode::Shared ? locks::Read : locks::Write, locks::kOpenByte)) {
         dbf.close();
@@ -79,7 +84,56 @@ void WorkArea::Impl::openTable(std::string_view path, OpenMode how) {
     mode = how;
     blank = dbf.blankRecord();
     order = 0;
+    recover();
     top();
+}
+
+void WorkArea::Impl::recover() {
+    if (!dbf.writable()) return;
+    std::vector<fs::path> listed;
+    if (!mark.takeStale(host, listed)) return;
+    // Records past the stored count were never counted as stored; a count
+    // past the file's end is cut to the records there.
+    dbf.rewriteHeader();
+    for (const auto& index : listed) {
+        std::error_code ec;
+        if (!fs::exists(index, ec)) continue;
+        std::string key;
+        bool unique = false;
+        try {
+            Ntx old;
+            old.open(index, false);
+            key = old.keyExpr();
+            unique = old.unique();
+        } catch (const FailureError&) {
+            continue;  // a key that cannot be read: opening the index reports it
+        }
+        std::string name = key;
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+        const int field = dbf.fieldIndex(name);
+        if (field < 0 || dbf.fields()[static_cast<size_t>(field)].type == 'M') continue;
+        buildIndex(index, key, field, unique, dbf);
+    }
+    dbf.file().sync();
+    mark.finish();
+}
+
+void WorkArea::Impl::beginChange() {
+    if (!dbf.writable()) throw std::system_error(EACCES, std::generic_category(), host.string());
+    std::vector<fs::path> open;
+    for (const auto& slot : indexes) open.push_back(slot->host);
+    mark.hold(host, open);
+}
+
+void WorkArea::Impl::finishChanges() {
+    if (!mark.held()) return;
+    for (const auto& slot : indexes)
+        if (slot->ntx.damaged()) return;  // left marked: the next open builds it again
+    for (auto& slot : indexes) slot->ntx.sync();
+    if (dbt.isOpen()) dbt.sync();
+    dbf.file().sync();
+    mark.finish();
 }
 
 // After a whole-file rewrite the table file is a new one: open it again with
@@ -133,12 +187,8 @@ void WorkArea::Impl::openIndexes(const std::vector<std::string>& paths) {
 }
 
 void WorkArea::Impl::closeIndexes() {
-    for (auto& slot : indexes) {
-        try {
-            slot->ntx.close();
-        } catch (...) {
-        }
-    }
+    for (auto& slot : indexes) slot->ntx.flush();
+    for (auto& slot : indexes) slot->ntx.abandon();
     indexes.clear();
     order = 0;
     cursorSynced = false;
@@ -146,18 +196,21 @@ void WorkArea::Impl::closeIndexes() {
 
 void WorkArea::Impl::closeTable() {
     if (!isOpen()) return;
-    try {
-        commit();
-    } catch (...) {
-        dirty = false;
-        closeIndexes();
-        dbt.close();
-        dbf.close();
-        throw;
-    }
-    closeIndexes();
+    commit();
+    for (auto& slot : indexes) slot->ntx.flush();
+    dbf.flush();
+    finishChanges();
+    abandonTable();  // nothing is left to write
+}
+
+void WorkArea::Impl::abandonTable() {
+    for (auto& slot : indexes) slot->ntx.abandon();
+    indexes.clear();
+    order = 0;
+    cursorSynced = false;
+    mark.abandon();
     dbt.close();
-    dbf.close();  // closing the descriptor drops every lock it held
+    dbf.abandon();  // closing the descriptor drops every lock it held
     lockedRecords.clear();
     fileLocked = false;
     holdingHeader = false;
@@ -187,6 +240,7 @@ WorkArea::~WorkArea() {
     try {
         impl_->closeTable();
     } catch (...) {
+        impl_->abandonTable();
     }
 }
 
@@ -215,7 +269,9 @@ bool WorkArea::setOrder(int position) {
 }
 
 void WorkArea::close() {
-    guarded("CLOSE", impl_->given, [&] { impl_->closeTable(); });
+    // Given up, what could not be written is dropped; the session mark left
+    // behind has the next open build the indexes again from the table.
+    if (!guarded("CLOSE", impl_->given, [&] { impl_->closeTable(); })) impl_->abandonTable();
 }
 
 bool WorkArea::used() const { return impl_->isOpen(); }

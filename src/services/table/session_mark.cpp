@@ -1,0 +1,111 @@
+#include "services/table/session_mark.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "services/table/locks.h"
+
+namespace mq {
+namespace fs = std::filesystem;
+namespace {
+constexpr uint64_t kMarkByte = 0;
+
+// The descriptor still names the file at path (no one removed it meanwhile).
+bool stillThere(const io::File& file, const fs::path& path) {
+    struct stat open {}, named {};
+    return ::fstat(file.fd(), &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_ino == named.st_ino &&
+           open.st_dev == named.st_dev;
+}
+
+std::set<fs::path> listedIn(const io::File& file) {
+    std::string text(file.size(), '\0');
+    text.resize(file.readAt(text.data(), text.size(), 0));
+    std::set<fs::path> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;  // a line cut short by a crash names nothing
+        if (end > at) out.insert(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+}  // namespace
+
+SessionMark::~SessionMark() { abandon(); }
+
+fs::path SessionMark::of(const fs::path& table) { return fs::path(table.string() + ".dirty"); }
+
+void SessionMark::hold(const fs::path& table, const std::vector<fs::path>& indexes) {
+    bool more = !held();
+    for (const auto& index : indexes) more = listed_.insert(index).second || more;
+    if (held()) {
+        if (more) writeOrLetGo();
+        return;
+    }
+    path_ = of(table);
+    for (int attempt = 0;; ++attempt) {
+        if (!file_.open(path_, io::File::OpenOrCreate))
+            throw std::system_error(errno, std::generic_category(), path_.string());
+        // A writer finishing or a recovery holds the write lock for a moment.
+        if (locks::take(file_.fd(), locks::Read, kMarkByte) && stillThere(file_, path_)) break;
+        file_.close();
+        if (attempt > 2000) throw std::system_error(EBUSY, std::generic_category(), path_.string());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (const auto& index : listedIn(file_)) listed_.insert(index);
+    writeOrLetGo();
+    io::syncDirectory(path_.parent_path());
+}
+
+// A mark that could not be written lists too little: it is let go, so that
+// the retry of the change writes it again before anything else.
+void SessionMark::writeOrLetGo() {
+    try {
+        write();
+    } catch (...) {
+        file_.close();
+        throw;
+    }
+}
+
+void SessionMark::write() {
+    std::string text;
+    for (const auto& index : listed_) text += index.string() + '\n';
+    file_.writeAt(text.data(), text.size(), 0);
+    file_.truncate(text.size());
+    file_.sync();
+}
+
+void SessionMark::finish() {
+    if (!held()) return;
+    if (locks::take(file_.fd(), locks::Write, kMarkByte) && stillThere(file_, path_)) ::unlink(path_.c_str());
+    abandon();
+}
+
+void SessionMark::abandon() {
+    file_.close();
+    listed_.clear();
+}
+
+bool SessionMark::takeStale(const fs::path& table, std::vector<fs::path>& indexes) {
+    abandon();
+    indexes.clear();
+    path_ = of(table);
+    if (!file_.open(path_, io::File::ReadWrite)) return false;
+    if (!locks::take(file_.fd(), locks::Write, kMarkByte) || !stillThere(file_, path_)) {
+        file_.close();
+        return false;
+    }
+    listed_ = listedIn(file_);
+    indexes.assign(listed_.begin(), listed_.end());
+    return true;
+}
+
+}  // namespace mq
