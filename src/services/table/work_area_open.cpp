@@ -268,6 +268,8 @@ bool WorkArea::setOrder(int position) {
     return true;
 }
 
+int WorkArea::order() const { return impl_->order; }
+
 void WorkArea::close() {
     // Given up, what could not be written is dropped; the session mark left
     // behind has the next open build the indexes again from the table.
