@@ -106,3 +106,114 @@ TEST(CrashSafety, AFailureAtAnyWriteLeavesOldOrNewFilesWhole) {
 
 }  // namespace
 }  // namespace mq::test
+
+namespace mq::test {
+namespace {
+
+// The everyday changes: each one stored whole or not at all, whatever write
+// (or flush) the crash comes at, once the table is opened again.
+struct EverydayCase {
+    const char* name;
+    std::function<void(WorkArea&)> op;
+};
+
+std::vector<Live> afterOpening(const TempDir& dir) {
+    TableSettings settings;
+    WorkArea area(1, settings);
+    EXPECT_TRUE(area.use(dir.file("FILMS.dat")));
+    EXPECT_TRUE(area.setIndex({dir.file("BYNUM"), dir.file("BYTITLE")}));
+    area.close();
+    EXPECT_FALSE(fileExists(dir.file("FILMS.dat.dirty")));
+    return liveRecords(dir.file("FILMS.dat"));
+}
+
+TEST(CrashSafety, AnEverydayChangeIsStoredWholeOrNotAtAll) {
+    const std::vector<EverydayCase> cases = {
+        {"add",
+         [](WorkArea& a) {
+             a.appendBlank();
+             a.replace("TNUM", 500.0);
+             a.replace("TITLE", "A New Film");
+             a.close();
+         }},
+        {"change",
+         [](WorkArea& a) {
+             a.go(7);
+             a.replace("TITLE", "Changed Title");
+             a.replace("TNUM", 9.0);
+             a.close();
+         }},
+        {"erase",
+         [](WorkArea& a) {
+             a.go(5);
+             a.markDeleted();
+             a.close();
+         }},
+        {"three adds",
+         [](WorkArea& a) {
+             for (int i = 0; i < 3; ++i) {
+                 a.appendBlank();
+                 a.replace("TNUM", 600.0 + i);
+                 a.replace("TITLE", "Added " + std::to_string(i));
+                 a.flush();
+             }
+             a.close();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto prepared = [](const TempDir& dir, WorkArea& area) {
+            makeFilmTable(dir.file("FILMS.dat"), films());
+            ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
+            ASSERT_TRUE(area.indexOn("TITLE", dir.file("BYTITLE")));
+            ASSERT_TRUE(area.indexOn("TNUM", dir.file("BYNUM")));
+            ASSERT_TRUE(area.setIndex({dir.file("BYNUM"), dir.file("BYTITLE")}));
+            area.setOrder(1);
+        };
+        std::vector<Live> before, after;
+        {
+            TempDir dir;
+            {
+                TableSettings settings;
+                WorkArea area(1, settings);
+                prepared(dir, area);
+                before = liveRecords(dir.file("FILMS.dat"));
+                c.op(area);
+            }
+            after = liveRecords(dir.file("FILMS.dat"));
+            ASSERT_NE(before, after);
+        }
+        long failAt = 1;
+        for (bool crashed = true; crashed; ++failAt) {
+            SCOPED_TRACE("write " + std::to_string(failAt));
+            TempDir dir;
+            {
+                TableSettings settings;
+                WorkArea area(1, settings);
+                prepared(dir, area);
+                io::setFaultHook([failAt](long n) { return n >= failAt; });
+                try {
+                    c.op(area);
+                    crashed = false;
+                } catch (const io::InjectedFault&) {
+                }
+            }
+            io::setFaultHook(nullptr);
+            const std::vector<Live> found = afterOpening(dir);
+            if (std::string(c.name) == "three adds") {
+                // Each add is one change: the first k of them are there.
+                EXPECT_TRUE(std::equal(before.begin(), before.end(), found.begin()));
+                EXPECT_TRUE(found.size() <= after.size() &&
+                            std::equal(found.begin(), found.end(), after.begin()));
+            } else {
+                EXPECT_TRUE(found == before || found == after);
+            }
+            indexesAgree(dir, found);
+            if (::testing::Test::HasFailure()) return;
+        }
+        EXPECT_GT(failAt, 4);
+    }
+}
+
+}  // namespace
+}  // namespace mq::test
