@@ -1,5 +1,7 @@
 #include "app/catalogue_files.h"
 
+#include "app/screen_helpers.h"
+
 namespace mq {
 
 const std::vector<FieldDef>& videoFields() {
@@ -22,6 +24,41 @@ bool openCatalogue(State& st) {
     if (!area.setIndex({st.indexPath()})) return false;
     area.goTop();
     return true;
+}
+
+namespace {
+// The index is derived from the table: one that is damaged, missing or out
+// of step is built again on the key it names (TNUM when that is unreadable).
+void rebuildIndexIfNeeded(State& st, WorkArea& area) {
+    std::string key;
+    if (area.indexMatches(st.indexPath(), &key)) return;
+    const int field = area.fieldIndex(key);
+    if (field < 0 || area.fields()[static_cast<size_t>(field)].type == 'M') key = "TNUM";
+    WIN2(st);
+    sayCentred(11, "The Catalogue Index Was Damaged Or Out Of Date!");
+    sayCentred(12, "{Building It Again From The Videos}");
+    area.indexOn(key, st.indexPath());
+}
+
+double videosIn(WorkArea& area) {
+    double videos = 0;
+    for (uint32_t n = 1; n <= area.reccount(); ++n) {
+        area.go(n);
+        if (!area.deleted()) ++videos;
+    }
+    return videos;
+}
+}  // namespace
+
+void openCatalogueAtStartUp(State& st) {
+    WorkArea& area = st.main();
+    if (!area.use(st.tablePath())) return;
+    rebuildIndexIfNeeded(st, area);
+    const double videos = videosIn(area);
+    if (videos != st.FET)
+        setTitleCount(st, videos);
+    else
+        openCatalogue(st);
 }
 
 void setTitleCount(State& st, double count) {

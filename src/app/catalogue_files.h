@@ -13,6 +13,12 @@ const std::vector<FieldDef>& videoFields();
 // record in index order. Drops any filter. False when the open gave up.
 bool openCatalogue(State& st);
 
+// The first open of a run: the catalogue index is checked against the table
+// and built again when it is damaged or disagrees (with a short notice), and
+// the title count is recounted from the videos not erased. Then as
+// openCatalogue().
+void openCatalogueAtStartUp(State& st);
+
 // Stores a new title count: closes the video table, writes FET in COLOUR.SET,
 // copies it into st.FET and opens the catalogue again (on its first record).
 void setTitleCount(State& st, double count);

@@ -95,6 +95,21 @@ bool refuseFileName(State& st, WorkArea& settings) {
 
 }  // namespace
 
+bool checkStoredFileName(State& st) {
+    WorkArea& area = st.main();
+    if (!area.use("COLOUR.SET")) return false;
+    area.goTop();
+    const std::string problem = fileNameProblem(area.str("FN"));
+    if (problem.empty()) return false;
+    // Nothing may be opened under the stored name: the screen starts blank.
+    area.replace("FN", std::string());
+    st.SS.clear();
+    st.TT.clear();
+    message(st, problem, "{Enter A New File Name}");
+    COLOUR(st);
+    return true;
+}
+
 std::string fileNameProblem(const std::string& name) {
     const std::string plain = trimmed(name);
     if (plain.empty()) return "A File Name Is Needed For The Data Files!";

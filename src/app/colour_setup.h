@@ -18,6 +18,11 @@ void createDataFiles(State& st);
 // Settings record fields into the program-wide copies (FET not included).
 void applySettings(State& st, const WorkArea& settings);
 
+// At start-up: a data file name in COLOUR.SET that the set-up screen would
+// refuse is not opened; the set-up screen comes instead, with the reason
+// (true when it came).
+bool checkStoredFileName(State& st);
+
 // Why a typed data file name cannot be used ("" when it can): it must be a
 // plain name inside the data drive's directory.
 std::string fileNameProblem(const std::string& name);

@@ -137,6 +137,11 @@ public:
     // controlling index. Records with equal keys lie in record order.
     bool indexOn(std::string_view field, std::string_view indexPath, bool unique = false);
     void flush();  // writes the pending record and header now
+    // True when the index file is whole and holds each record of the open
+    // table under its key (a unique index: each key once). Raises no
+    // failure: a damaged file is simply false. key gets the field its key
+    // names, when that much of it can be read.
+    bool indexMatches(std::string_view indexPath, std::string* key = nullptr);
 
     // --- locks (advisory, as other xBase programs on one directory expect) -
     bool lockRecord();  // the current record; false when another holds it

@@ -120,8 +120,11 @@ void MainProgram(State& st) {
         COLOUR(st);
         clearScreen();
         OPN(st);
+    } else if (checkStoredFileName(st)) {
+        clearScreen();
+        OPN(st);
     }
-    openCatalogue(st);
+    openCatalogueAtStartUp(st);
     setColour(st.colourString());
     mainMenu(st);
 }
