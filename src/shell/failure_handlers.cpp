@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <set>
 
 #include "app/colour_setup.h"
@@ -67,6 +68,39 @@ bool isProgramFile(const std::string& name) {
     endRun(0);
 }
 
+// The drive a file name is on; program files lie on the program's drive.
+std::string driveOf(const std::string& file) {
+    return capitals(file.size() >= 2 && file[1] == ':' ? file.substr(0, 1) : std::string("C"));
+}
+
+// A write the disk refused, or a file that is there but no table: saying
+// "Can't Find" would send the user looking for a file that is not lost.
+std::string diskProblem(const Failure& f) {
+    const std::string drive = driveOf(f.file);
+    switch (f.error) {
+        case ENOSPC:
+        case EDQUOT: return "Disk Full On Drive " + drive + "! Free Some Space,";
+        case EACCES:
+        case EPERM:
+        case EROFS: return "Drive " + drive + " Is Write Protected Or Read Only!";
+        case EIO: return "Drive " + drive + " Can Not Be Read Or Written!";
+        case EBADMSG: return "File " + capitals(f.file) + " Is Empty Or Damaged!";
+        default: return {};
+    }
+}
+
+bool diskError(const std::string& problem) {
+    startReport();
+    say(0, 0, problem + " {R}etry,{A}bort? (R/A)");
+    const int answer = waitForOneOf("", "RrAa");
+    if (answer == 'R' || answer == 'r') {
+        clearRow(0, 0);
+        return true;
+    }
+    clearScreen();
+    endRun(kFailed);
+}
+
 bool isCommand(const std::string& model) {
     return !model.empty() && std::all_of(model.begin(), model.end(), [](unsigned char c) {
         return std::isupper(c) || c == ' ';
@@ -88,6 +122,7 @@ bool routeFailure(State& st, const Failure& f) {
     if (expression.count(f.info)) return EXPR_ERROR(st, name, line, f.info, f.model);
     if (undefined.count(f.info))
         return UNDEF_ERROR(st, name, line, f.info, f.model, f.detail.empty() ? f.file : f.detail);
+    if (f.info == "open error" && !diskProblem(f).empty()) return diskError(diskProblem(f));
     if (f.info == "open error") return OPEN_ERROR(st, name, line, f.info, f.model, f.file);
     if (table.count(f.info)) return DB_ERROR(st, name, line, f.info);
     if (f.info == "printer error") return PRINT_ERROR(st, name, line);

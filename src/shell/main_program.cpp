@@ -135,6 +135,9 @@ int runWithHandlers(State& st, const std::function<void()>& body) {
     struct CloseEverything {
         State& st;
         ~CloseEverything() {
+            // The run is over: a write that fails now is given up at once
+            // (the next start rebuilds the indexes from the table).
+            setFailureHandler(nullptr);
             st.db.closeAll();
             closePrinter();
         }

@@ -24,17 +24,19 @@ void HeadlessTerminal::type(std::string_view text) {
     for (char c : text) press(static_cast<unsigned char>(c));
 }
 
-void HeadlessTerminal::press(int code) { script_.push_back({TermEvent{TermEvent::Key, code}, {}}); }
+void HeadlessTerminal::press(int code) { script_.push_back({TermEvent{TermEvent::Key, code}, {}, {}}); }
 
-void HeadlessTerminal::mouse(TermEvent event) { script_.push_back({event, {}}); }
+void HeadlessTerminal::mouse(TermEvent event) { script_.push_back({event, {}, {}}); }
 
 void HeadlessTerminal::setMouse(bool present) { mouse_ = present; }
 
-void HeadlessTerminal::snapshot(std::string name) { script_.push_back({{}, std::move(name)}); }
+void HeadlessTerminal::snapshot(std::string name) { script_.push_back({{}, std::move(name), {}}); }
+
+void HeadlessTerminal::act(std::function<void()> action) { script_.push_back({{}, {}, std::move(action)}); }
 
 size_t HeadlessTerminal::pending() const {
     size_t events = 0;
-    for (const Step& step : script_) events += step.snapshot.empty() ? 1 : 0;
+    for (const Step& step : script_) events += step.snapshot.empty() && !step.action ? 1 : 0;
     return events;
 }
 
@@ -83,9 +85,13 @@ void HeadlessTerminal::present(const Cells& cells, int cursorRow, int cursorCol,
 }
 
 TermEvent HeadlessTerminal::poll(int timeoutMs) {
-    while (!script_.empty() && !script_.front().snapshot.empty()) {
-        snapshots_[script_.front().snapshot] = cells_;
+    while (!script_.empty() && (!script_.front().snapshot.empty() || script_.front().action)) {
+        Step step = std::move(script_.front());
         script_.pop_front();
+        if (step.action)
+            step.action();
+        else
+            snapshots_[step.snapshot] = cells_;
     }
     if (script_.empty()) {
         if (timeoutMs < 0) throw ScriptExhausted();

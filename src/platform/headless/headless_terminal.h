@@ -1,6 +1,7 @@
 // The test back end: keys from a script, the screen read back as text.
 #pragma once
 #include <deque>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,9 @@ public:
     // A checkpoint in the script: when the program asks for the next key
     // after everything typed before it, the screen is kept under this name.
     void snapshot(std::string name);
+    // A step of the world outside the program at the same point of the
+    // script (a disk filled or freed, a file changed by someone else).
+    void act(std::function<void()> action);
     size_t pending() const;  // scripted events not read yet
     // A wait with a timeout on an empty script answers None (never throws).
 
@@ -67,6 +71,7 @@ private:
     struct Step {
         TermEvent event;
         std::string snapshot;  // non-empty: a checkpoint, not an event
+        std::function<void()> action;  // set: an outside step, not an event
     };
     std::deque<Step> script_;
     std::map<std::string, Cells> snapshots_;

@@ -60,9 +60,13 @@ void WorkArea::Impl::openTable(std::string_view path, OpenMode how) {
     const fs::path file = hostOrFail(name, "USE");
     finishReplaceSet(file);
     std::string why;
-    if (!dbf.open(file, ::access(file.c_str(), W_OK) == 0, &why)) {
+    const bool writable = ::access(file.c_str(), W_OK) == 0;
+    errno = 0;
+    if (!dbf.open(file, writable, &why)) {
         Failure f{"open error", "USE", std::string(path), why};
-        f.error = errno;
+        // A file that opened but holds no table (empty, cut short, garbled)
+        // is told apart from one that is not there.
+        f.error = errno != 0 ? errno : EBADMSG;
         throw FailureError(std::move(f));
     }
     settings.inUse = false;

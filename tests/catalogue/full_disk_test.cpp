@@ -1,0 +1,126 @@
+// A video added while the data drive is full: the disk's own message with
+// Retry and Abort, nothing stored half-way, and Retry after space is freed
+// stores it. Runs on a small file system of its own (skipped where one
+// cannot be mounted).
+#include <sys/mount.h>
+
+#include <fstream>
+
+#include "app/catalogue_files.h"
+#include "app/colour_setup.h"
+#include "shell/main_program.h"
+#include "support/child_process.h"
+#include "support/flow/shell_script.h"
+
+namespace mq::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 256 KiB memory file system mounted over a directory for the test.
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& dir) : dir_(dir) {
+        mounted_ = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    // Takes every free block; free() gives them back.
+    void fill() {
+        std::ofstream f(dir_ / "FILLER", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (f.write(block.data(), block.size())) f.flush();
+    }
+    void free() { fs::remove(dir_ / "FILLER"); }
+
+private:
+    fs::path dir_;
+    bool mounted_ = false;
+};
+
+class FullDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drive = p.mapDrive('D');
+        disk = std::make_unique<SmallDisk>(drive);
+        if (!disk->mounted()) GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+        // Five videos on drive D: the table then ends just short of a 4 KiB
+        // block, so that the sixth needs a block of its own.
+        p.setSetting("COLOUR.SET", "DAT", std::string("D"));
+        State& st = p.state();
+        loadSettings(st);
+        createDataFiles(st);
+        ASSERT_TRUE(openCatalogue(st));
+        for (int n = 1; n <= 5; ++n) p.appendVideo({{"TNUM", double(n)}, {"TITLE", "Video " + std::to_string(n)}});
+        st.db.closeAll();
+    }
+    void addAlienOnAFullDisk() {
+        pressTitleKey(p.term());
+        p.term().type("A");
+        p.term().type("7\r");
+        p.term().type("Alien\r");
+        p.term().act([this] { disk->fill(); });
+        p.term().press(key::PgDn);
+        p.term().snapshot("full");
+    }
+    std::string dbfread() {
+        const ChildRun run = runChild(
+            {"/usr/bin/python3", "-c",
+             "import sys, dbfread\nfor r in dbfread.DBF(sys.argv[1]): print(int(r['TNUM']), r['TITLE'].rstrip())",
+             "VIDEO.dat"},
+            drive);
+        return run.out + run.err;
+    }
+    bool indexAgrees() {
+        Workspace db;
+        WorkArea& area = db.select(1);
+        return area.use((drive / "VIDEO.dat").string()) && area.indexMatches((drive / "VIDEO").string());
+    }
+
+    ProgramDriver p;
+    fs::path drive;
+    std::unique_ptr<SmallDisk> disk;
+};
+
+const char* const kFiveVideos = "1 Video 1\n2 Video 2\n3 Video 3\n4 Video 4\n5 Video 5\n";
+
+TEST_F(FullDisk, SaysSoAndRetryAfterFreeingSpaceStoresTheVideo) {
+    addAlienOnAFullDisk();
+    p.term().act([this] { disk->free(); });
+    p.term().type("R");
+    p.term().snapshot("another");
+    p.term().type("N");
+    p.term().snapshot("menu");
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+
+    EXPECT_TRUE(shows(p.term(), "full", 0, 0, "Disk Full On Drive D! Free Some Space, {R}etry,{A}bort? (R/A)"));
+    EXPECT_TRUE(shows(p.term(), "another", 23, 23, "Another? {Y=Yes/C=Make Changes}"));
+    EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:      6"));
+    EXPECT_EQ(dbfread(), std::string(kFiveVideos) + "7 Alien\n");
+    EXPECT_TRUE(indexAgrees());
+    EXPECT_EQ(p.settingNumber("COLOUR.SET", "FET"), 6);
+}
+
+TEST_F(FullDisk, AbortStoresNothingHalfWayAndTheNextStartAgrees) {
+    addAlienOnAFullDisk();
+    p.term().type("A");
+    EXPECT_TRUE(endedWith(p.runProgram(), 1));
+    disk->free();
+    EXPECT_TRUE(shows(p.term(), "full", 0, 0, "Disk Full On Drive D!"));
+
+    // The next start finds table, index and title count in agreement.
+    pressTitleKey(p.term());
+    p.term().snapshot("menu");
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+    EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:      5"));
+    EXPECT_EQ(dbfread(), kFiveVideos);
+    EXPECT_TRUE(indexAgrees());
+    EXPECT_EQ(p.settingNumber("COLOUR.SET", "FET"), 5);
+}
+
+}  // namespace
+}  // namespace mq::test
