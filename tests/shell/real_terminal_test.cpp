@@ -76,5 +76,36 @@ TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
     EXPECT_EQ(after.find("}Moviquarium{"), std::string::npos) << after;
 }
 
+// A signal that ends the program gives the terminal back as the shell had
+// it: `stty -a` reads the same before the program and after it.
+class FatalSignal : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FatalSignal, LeavesTheTerminalAsItWas) {
+    if (shellOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
+    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
+    TempDir home;
+    ASSERT_TRUE(writeProgramFiles(home.path()));
+    const fs::path before = home.path() / "before", after = home.path() / "after", pid = home.path() / "pid";
+
+    Tmux tmux;
+    const std::string command = "cd " + home.path().string() + " && stty -a > " + before.string() +
+                                "; sh -c \"echo \\$\\$ > " + pid.string() + "; exec env -u MOVIQUARIUM_DRIVE_C "
+                                "MOVIQUARIUM_HOME=" + home.path().string() +
+                                " TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0:handle_segv=0:"
+                                "handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0 " +
+                                program.string() + "\"; stty -a > " + after.string() + "; echo STTY; sleep 600";
+    tmux.run("new-session -d -s mq -x 80 -y 25 '" + command + "'");
+    ASSERT_TRUE(tmux.waitFor("Press any key to continue...")) << tmux.screen();
+    shellOutput(std::string("kill -") + GetParam() + " $(cat " + pid.string() + ")");
+    ASSERT_TRUE(tmux.waitFor("STTY")) << tmux.screen();
+    EXPECT_EQ(shellOutput("cat " + after.string()), shellOutput("cat " + before.string()));
+    EXPECT_EQ(tmux.screen().find("Press any key"), std::string::npos) << tmux.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, FatalSignal,
+                         ::testing::Values("QUIT", "TERM", "HUP", "INT", "ABRT", "SEGV", "BUS", "FPE", "ILL"),
+                         [](const auto& info) { return std::string(info.param); });
+
 }  // namespace
 }  // namespace mq::test

@@ -3,6 +3,9 @@
 // made to fail in turn, and then the files are opened again and checked.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 
 #include "services/table/file_io.h"
@@ -213,6 +216,34 @@ TEST(CrashSafety, AnEverydayChangeIsStoredWholeOrNotAtAll) {
         }
         EXPECT_GT(failAt, 4);
     }
+}
+
+}  // namespace
+}  // namespace mq::test
+
+namespace mq::test {
+namespace {
+
+pid_t goneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(CrashSafety, OpeningATableRemovesTemporaryFilesOfGoneProcessesOnly) {
+    TempDir dir;
+    makeFilmTable(dir.file("FILMS.dat"), films());
+    const std::string gone = std::to_string(goneProcess()), alive = std::to_string(::getppid());
+    const std::vector<std::string> stale = {"FILMS.dat.new" + gone + "-0", "BYNUM.NTX.new" + gone + "-12"};
+    const std::vector<std::string> kept = {"FILMS.dat.new" + alive + "-0", "NOTES.new" + gone, "FILMS.newer"};
+    for (const auto& name : stale) writeBytes(dir.file(name), "left by a kill");
+    for (const auto& name : kept) writeBytes(dir.file(name), "not ours to remove");
+    TableSettings settings;
+    WorkArea area(1, settings);
+    ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
+    for (const auto& name : stale) EXPECT_FALSE(fileExists(dir.file(name))) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fileExists(dir.file(name))) << name;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/terminal/colour_mapping.h"
+#include "services/base/fatal_signal.h"
 #include "platform/terminal/console_tone.h"
 #include "platform/terminal/cp437_unicode.h"
 #include "platform/terminal/curses_api.h"
@@ -34,7 +35,8 @@ namespace {
 constexpr char kAnyMotionOn[] = "\033[?1003h";
 constexpr char kAnyMotionOff[] = "\033[?1003l";
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGABRT};
+// Every signal whose default action ends the program with the terminal raw.
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 bool localeIsUtf8() {
     const char* codeset = nl_langinfo(CODESET);
@@ -226,6 +228,7 @@ private:
         struct sigaction sa {};
         sa.sa_handler = [](int sig) {
             if (auto* t = g_active.load()) t->leaveCurses();
+            runFatalSignalCleanups();
             signal(sig, SIG_DFL);
             raise(sig);
         };

@@ -1,11 +1,17 @@
 #include "services/table/file_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
 #include <system_error>
+
+#include "services/base/fatal_signal.h"
 
 namespace mq::io {
 namespace {
@@ -103,10 +109,58 @@ void File::sync() {
     if (::fsync(fd_) != 0) fail("fsync", path_);
 }
 
+namespace {
+// The latest temporary names this process made, kept where a signal handler
+// can reach them without allocating. A name already renamed or removed is
+// simply not there any more when the handler unlinks it.
+constexpr int kTempSlots = 32;
+char g_temps[kTempSlots][PATH_MAX];
+std::atomic<unsigned> g_serial{0};
+
+void removeOwnTemporaries() {
+    for (auto& name : g_temps)
+        if (name[0]) ::unlink(name);
+}
+
+void remember(const std::filesystem::path& tmp, unsigned serial) {
+    const std::string& text = tmp.native();
+    if (text.size() >= PATH_MAX) return;
+    char* slot = g_temps[serial % kTempSlots];
+    slot[0] = '\0';
+    std::memcpy(slot + 1, text.c_str() + 1, text.size());  // the first byte last: never half a name
+    slot[0] = text[0];
+    atFatalSignal(removeOwnTemporaries);
+}
+
+// "<name>.new<pid>-<n>": the process id, or 0 when the name is no such file.
+pid_t tempOwner(const std::string& file) {
+    const size_t at = file.rfind(".new");
+    if (at == std::string::npos || at == 0) return 0;
+    const size_t dash = file.find('-', at + 4);
+    if (dash == std::string::npos || dash == at + 4 || dash + 1 == file.size()) return 0;
+    for (size_t i = at + 4; i < file.size(); ++i)
+        if (i != dash && (file[i] < '0' || file[i] > '9')) return 0;
+    return static_cast<pid_t>(std::stol(file.substr(at + 4, dash - at - 4)));
+}
+}  // namespace
+
 std::filesystem::path tempBeside(const std::filesystem::path& target) {
-    static std::atomic<unsigned> serial{0};
-    auto name = target.filename().string() + ".new" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-    return target.parent_path() / name;
+    const unsigned serial = g_serial++;
+    auto name = target.filename().string() + ".new" + std::to_string(::getpid()) + "-" + std::to_string(serial);
+    auto tmp = target.parent_path() / name;
+    remember(std::filesystem::absolute(tmp), serial);
+    return tmp;
+}
+
+void removeStaleTemporaries(const std::filesystem::path& dir) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
+        const pid_t owner = tempOwner(entry.path().filename().string());
+        if (owner <= 0 || owner == ::getpid()) continue;
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;  // its process is still there
+        std::error_code ignored;
+        std::filesystem::remove(entry.path(), ignored);
+    }
 }
 
 void replaceFile(const std::filesystem::path& tmp, const std::filesystem::path& target) {

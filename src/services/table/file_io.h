@@ -49,8 +49,11 @@ private:
     std::filesystem::path path_;
 };
 
-// A name beside target for a file that will replace it.
+// A name beside target for a file that will replace it. A fatal signal
+// removes the latest such files of the process.
 std::filesystem::path tempBeside(const std::filesystem::path& target);
+// Removes the temporary files in dir whose process is gone (a kill left them).
+void removeStaleTemporaries(const std::filesystem::path& dir);
 // Crash-safe replacement: flush tmp, rename it over target, flush the directory.
 void replaceFile(const std::filesystem::path& tmp, const std::filesystem::path& target);
 // Flushes a directory, so that a file made or removed in it stays so.
