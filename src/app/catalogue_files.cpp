@@ -1,8 +1,18 @@
 #include "app/catalogue_files.h"
 
+#include <filesystem>
+
 #include "app/screen_helpers.h"
 
 namespace mq {
+
+namespace {
+bool fileThere(const std::string& name) {
+    const auto host = hostPath(name);
+    std::error_code ec;
+    return host && std::filesystem::exists(*host, ec);
+}
+}  // namespace
 
 const std::vector<FieldDef>& videoFields() {
     static const std::vector<FieldDef> fields = [] {
@@ -18,8 +28,25 @@ const std::vector<FieldDef>& videoFields() {
     return fields;
 }
 
+void holdAgainstOtherCopies(State& st, CopyLock& lock, const std::string& file) {
+    while (!lock.take(file)) {
+        // A file that is not there is no one's: opening it reports that.
+        if (!fileThere(file)) return;
+        WIN2(st);
+        sayCentred(11, "The Catalogue Is In Use By Another Copy Of Moviquarium!");
+        sayCentred(12, "{R}etry,{A}bort? (R/A)");
+        int answer = 0;
+        while (answer != 'R' && answer != 'r' && answer != 'A' && answer != 'a') answer = pressAnyKey();
+        if (answer == 'A' || answer == 'a') {
+            clearScreen();
+            endRun(1);
+        }
+    }
+}
+
 bool openCatalogue(State& st) {
     WorkArea& area = st.main();
+    holdAgainstOtherCopies(st, st.catalogueLock, st.tablePath());
     if (!area.use(st.tablePath())) return false;
     if (!area.setIndex({st.indexPath()})) return false;
     area.goTop();

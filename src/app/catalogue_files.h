@@ -9,8 +9,14 @@ namespace mq {
 // C60): 646 bytes a record with the deletion mark.
 const std::vector<FieldDef>& videoFields();
 
+// Holds a file against a second copy of the program; while another copy
+// holds it, "The Catalogue Is In Use By Another Copy Of Moviquarium!" with
+// Retry and Abort (which ends the run). A file not there is left alone.
+void holdAgainstOtherCopies(State& st, CopyLock& lock, const std::string& file);
+
 // Opens DD:TT with its index DD:SS in the main work area and goes to the first
-// record in index order. Drops any filter. False when the open gave up.
+// record in index order, held against a second copy. Drops any filter.
+// False when the open gave up.
 bool openCatalogue(State& st);
 
 // The first open of a run: the catalogue index is checked against the table

@@ -15,6 +15,9 @@ struct State {
     // facility keeps one of its own.
     Workspace db;
     WorkArea& main() { return db.select(1); }
+    // Held for the run against a second copy of the program: the program
+    // directory (its COLOUR.SET holds the title count) and the catalogue.
+    CopyLock programLock, catalogueLock;
 
     // --- settings copies (COLOUR.SET, PRINT.SET) ---
     std::string WW = "COM1";  // first synopsis field handed to WORDWRAP

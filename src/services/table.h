@@ -184,6 +184,27 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Keeps other copies of this program off a file for as long as it is held:
+// an flock() of its own, which xBase programs and readers do not look at, so
+// they go on reading and writing the file. Released by the destructor and by
+// taking another file.
+class CopyLock {
+public:
+    CopyLock() = default;
+    ~CopyLock();
+    CopyLock(const CopyLock&) = delete;
+    CopyLock& operator=(const CopyLock&) = delete;
+    // True when this copy holds the file now (also when it already did);
+    // false when another copy holds it or the file cannot be opened.
+    bool take(std::string_view path);
+    void release();
+
+private:
+    bool stillNamed() const;
+    int fd_ = -1;
+    std::string held_;  // host path
+};
+
 // A procedure that visits from inside another screen (F1, F10, a print
 // pause) and moves in the tables opens one: the destructor makes the saved
 // work area current again and gives the table open there back its record,

@@ -107,6 +107,7 @@ void MainProgram(State& st) {
     AHELP(st, "HELP.PLS", 0, "/B2/C1/D1/E0/s0/m0", st.HCOLOR);
     bindContextHelp(st);
     loadSettings(st);
+    holdAgainstOtherCopies(st, st.programLock, "COLOUR.SET");
     checkDate();
     say(24, 0, std::string(80, ' '));
     setCursor(23, 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "services/table.h"
 #include "shell/program_files.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -26,16 +27,18 @@ public:
     std::string run(const std::string& args) const {
         return shellOutput("tmux -L " + socket_ + " -f /dev/null " + args);
     }
-    std::string screen() const { return run("capture-pane -p -t mq"); }
+    std::string screen(const std::string& session = "mq") const { return run("capture-pane -p -t " + session); }
     // Waits (up to a generous limit) until the pane shows the text.
-    bool waitFor(const std::string& text) const {
+    bool waitFor(const std::string& text, const std::string& session = "mq") const {
         for (int i = 0; i < 300; ++i) {
-            if (screen().find(text) != std::string::npos) return true;
+            if (screen(session).find(text) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;
     }
-    void keys(const std::string& names) const { run("send-keys -t mq " + names); }
+    void keys(const std::string& names, const std::string& session = "mq") const {
+        run("send-keys -t " + session + " " + names);
+    }
 
 private:
     std::string socket_;
@@ -75,6 +78,81 @@ TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
     EXPECT_EQ(after.find("-echo "), std::string::npos) << after;
     EXPECT_EQ(after.find("}Moviquarium{"), std::string::npos) << after;
 }
+
+// The program in a tmux session of its own, started in a program directory
+// (with the data drive D when given); the exit code is shown when it ends.
+void startCopy(const Tmux& tmux, const std::string& session, const fs::path& home, const fs::path& driveD = {}) {
+    const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
+    const std::string drive = driveD.empty() ? "" : " MOVIQUARIUM_DRIVE_D=" + driveD.string();
+    const std::string command = "cd " + home.string() + " && env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" +
+                                home.string() + drive +
+                                " TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " + program.string() +
+                                "; echo EXIT=$?; sleep 600";
+    tmux.run("new-session -d -s " + session + " -x 80 -y 25 '" + command + "'");
+}
+
+// Two copies on one catalogue: the second is stopped before anything could
+// be typed into it, the first goes on.
+struct SecondCopyCase {
+    const char* name;
+    bool sharedProgramDirectory;
+};
+class SecondCopy : public ::testing::TestWithParam<SecondCopyCase> {};
+
+TEST_P(SecondCopy, IsToldTheCatalogueIsInUseAndTheFirstGoesOn) {
+    if (shellOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    if (!fs::exists(fs::path(MQ_BUILD_DIR) / "moviquarium")) GTEST_SKIP() << "the program is not built";
+    TempDir dir;
+    const fs::path first = dir.path() / "first", second = dir.path() / "second", drive = dir.path() / "drive-D";
+    for (const auto& d : {first, second, drive}) fs::create_directories(d);
+    ASSERT_TRUE(writeProgramFiles(first));
+    ASSERT_TRUE(writeProgramFiles(second));
+    const fs::path secondHome = GetParam().sharedProgramDirectory ? first : second;
+
+    Tmux tmux;
+    startCopy(tmux, "mq", first, drive);
+    ASSERT_TRUE(tmux.waitFor("Press any key to continue...")) << tmux.screen();
+    tmux.keys("Space");
+    ASSERT_TRUE(tmux.waitFor("}Default SetUp{")) << tmux.screen();
+    tmux.keys("Enter Enter Enter Enter Enter Enter Enter D NPage");
+    ASSERT_TRUE(tmux.waitFor("}Moviquarium{")) << tmux.screen();
+
+    if (!GetParam().sharedProgramDirectory) {
+        // The second program directory uses the same catalogue on drive D.
+        TableSettings settings;
+        WorkArea colours(1, settings);
+        ASSERT_TRUE(colours.use((second / "COLOUR.SET").string()));
+        ASSERT_TRUE(colours.replace("DAT", std::string("D")));
+    }
+    startCopy(tmux, "second", secondHome, drive);
+    if (!GetParam().sharedProgramDirectory) {
+        ASSERT_TRUE(tmux.waitFor("Press any key to continue...", "second")) << tmux.screen("second");
+        tmux.keys("Space", "second");
+    }
+    ASSERT_TRUE(tmux.waitFor("The Catalogue Is In Use By Another Copy Of Moviquarium!", "second"))
+        << tmux.screen("second");
+    EXPECT_EQ(tmux.screen("second").find("}Moviquarium{"), std::string::npos);
+    tmux.keys("A", "second");
+    ASSERT_TRUE(tmux.waitFor("EXIT=1", "second")) << tmux.screen("second");
+
+    // The first copy adds a video and leaves as usual.
+    tmux.keys("A");
+    ASSERT_TRUE(tmux.waitFor("}Add{")) << tmux.screen();
+    tmux.keys("7 Enter A l i e n NPage");
+    ASSERT_TRUE(tmux.waitFor("Another?")) << tmux.screen();
+    tmux.keys("N");
+    ASSERT_TRUE(tmux.waitFor("Titles:      1")) << tmux.screen();
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
+    EXPECT_EQ(shellOutput("/usr/bin/python3 -c \"import dbfread; print([r['TITLE'].strip() for r in dbfread.DBF('" +
+                          (drive / "VIDEO.dat").string() + "')])\""),
+              "['Alien']\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, SecondCopy,
+                         ::testing::Values(SecondCopyCase{"SameProgramDirectory", true},
+                                           SecondCopyCase{"SameCatalogueOnDriveD", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A signal that ends the program gives the terminal back as the shell had
 // it: `stty -a` reads the same before the program and after it.
