@@ -357,6 +357,22 @@ void Dbf::write(uint32_t n, const char* rec) {
     writeJumpSlot(n, rec);
 }
 
+uint32_t Dbf::countOnDisk() const {
+    unsigned char h[8];
+    if (file_.readAt(h, 8, 0) != 8) return count_;
+    const uint64_t size = file_.size();
+    const uint64_t fit = size > static_cast<uint64_t>(headerSize_)
+                             ? (size - static_cast<uint64_t>(headerSize_)) / static_cast<uint64_t>(recordSize_)
+                             : 0;
+    return static_cast<uint32_t>(std::min<uint64_t>(u32(h + 4), fit));
+}
+
+void Dbf::moveTail(uint32_t first) {
+    count_ = first + tailCount() - 1;
+    tailFirst_ = first;
+    forget();
+}
+
 void Dbf::refreshCount() {
     unsigned char h[8];
     if (file_.readAt(h, 8, 0) != 8) return;

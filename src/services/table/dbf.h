@@ -31,6 +31,14 @@ public:
     bool isOpen() const { return file_.isOpen(); }
     bool writable() const { return writable_; }
     bool hasPendingAppends() const { return !tail_.empty(); }
+    // The records held back for appending: first number and how many.
+    uint32_t tailFirst() const { return tail_.empty() ? 0 : tailFirst_; }
+    uint32_t tailCount() const { return static_cast<uint32_t>(tail_.size() / static_cast<size_t>(recordSize_)); }
+    // The count in the header on the disk now (cut to the records the file
+    // holds): another program may have appended since this one looked.
+    uint32_t countOnDisk() const;
+    // The held-back records renumbered to start at first.
+    void moveTail(uint32_t first);
     // Writes the header and end marker for the count in force (after a
     // session cut short, records past the stored count or the file's end).
     void rewriteHeader() {

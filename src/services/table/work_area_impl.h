@@ -74,6 +74,7 @@ struct WorkArea::Impl {
     // Record buffer.
     void writePending();  // the changed current record, to the file or the append tail
     void commit();        // writePending(), then every held-back append reaches the file
+    void placeTailAtRealEnd();
     bool holdHeader();    // shared use: the append lock, until commit(); false when busy
     void stand(uint32_t n);
     void phantom();

@@ -14,8 +14,37 @@ void WorkArea::Impl::writePending() {
     dirty = false;
 }
 
+// Records held back for appending go after the table's real end as it is
+// when they are written: a program that appended meanwhile without taking
+// the lock keeps its records, and ours move up with their index entries.
+void WorkArea::Impl::placeTailAtRealEnd() {
+    const uint32_t first = dbf.tailFirst();
+    if (first == 0) return;
+    const uint32_t end = dbf.countOnDisk();
+    if (end < first) return;
+    const uint32_t shift = end + 1 - first, count = dbf.tailCount();
+    std::vector<std::string> held(count);
+    for (uint32_t i = 0; i < count; ++i) held[i].assign(dbf.record(first + i), static_cast<size_t>(dbf.recordSize()));
+    for (auto& slot : indexes)
+        for (uint32_t i = 0; i < count; ++i) slot->ntx.erase(keyOf(*slot, held[i].data()), first + i);
+    dbf.moveTail(end + 1);
+    for (uint32_t i = 0; i < count; ++i) insertKeys(end + 1 + i, held[i].data());
+    if (recno >= first && recno < first + count) {
+        recno += shift;
+        if (cur != own.data()) cur = dbf.record(recno);
+    }
+    const int fd = dbf.file().fd();
+    for (uint32_t& r : lockedRecords)
+        if (r >= first && r < first + count) {
+            locks::release(fd, locks::recordByte(r));
+            r += shift;
+            locks::take(fd, locks::Write, locks::recordByte(r));
+        }
+}
+
 void WorkArea::Impl::commit() {
     writePending();
+    placeTailAtRealEnd();
     // Appended records reach the file with the count that makes them part of it.
     const bool appended = dbf.hasPendingAppends();
     dbf.flushTail();
