@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "services/table.h"
@@ -51,7 +53,7 @@ void indexOn(const fs::path& table, const char* field, const fs::path& index) {
 int main(int argc, char** argv) {
     if (argc != 2) fail("usage: fuzz_seeds DIR");
     fs::path dir = fs::absolute(argv[1]);
-    for (const char* sub : {"dbf", "dbt", "ntx", "work"}) fs::create_directories(dir / sub);
+    for (const char* sub : {"dbf", "dbt", "ntx", "area_ntx", "table_memo", "work"}) fs::create_directories(dir / sub);
     fs::path work = dir / "work";
     writeFilms(work / "SMALL.DBF", 3, false);
     writeFilms(work / "FILMS.DBF", 5, true);
@@ -64,6 +66,19 @@ int main(int argc, char** argv) {
         {"TITLE.NTX", "ntx"}, {"TNUM.NTX", "ntx"},  {"SMALL.NTX", "ntx"},
     };
     for (const auto& [file, sub] : seeds) fs::copy_file(work / file, dir / sub / file, fs::copy_options::overwrite_existing);
+    // The indexes of the films table again, for the target that opens a
+    // damaged index beside a table of the same fields.
+    for (const char* file : {"TITLE.NTX", "TNUM.NTX"})
+        fs::copy_file(work / file, dir / "area_ntx" / file, fs::copy_options::overwrite_existing);
+    // A table and its memo file in one input: the table's length in two
+    // bytes, the table, the memo file.
+    {
+        std::ifstream table(work / "FILMS.DBF", std::ios::binary), memo(work / "FILMS.DBT", std::ios::binary);
+        const std::string t((std::istreambuf_iterator<char>(table)), {}), m((std::istreambuf_iterator<char>(memo)), {});
+        if (t.size() > 0xFFFF) fail("seed table too large");
+        std::ofstream out(dir / "table_memo" / "FILMS", std::ios::binary);
+        out << char(t.size() & 0xFF) << char(t.size() >> 8) << t << m;
+    }
     fs::remove_all(work);
     return 0;
 }

@@ -112,6 +112,46 @@ TEST(NtxCorrupt, DamageIsReportedAndTheFileLeftAlone) {
     }
 }
 
+// Every cursor call made after one failed (the caller gave up and goes on)
+// ends cleanly: an invalid cursor, or another clean failure; never a read
+// past a page (the sanitizers watch).
+TEST(NtxCorrupt, CallsAfterAFailureGoOnSafely) {
+    test::TempDir dir;
+    const auto path = dir.path() / "DAMAGED.NTX";
+    Entries entries;
+    for (uint32_t r = 1; r <= 600; ++r) entries.emplace_back("K" + std::to_string(100000 + r), r);
+    test::buildIndex(path, entries, 10);
+    const Image sound{test::fileBytes(path)};
+    const std::vector<std::function<bool(Ntx&)>> calls = {
+        [](Ntx& n) { return n.next(); },        [](Ntx& n) { return n.prev(); },
+        [](Ntx& n) { return n.first(); },       [](Ntx& n) { return n.last(); },
+        [](Ntx& n) { return n.seek("K1003"); }, [](Ntx& n) { return n.find("K100300", 300); },
+    };
+    for (const Damage& d : kDamages) {
+        SCOPED_TRACE(d.what);
+        Image img = sound;
+        d.apply(img);
+        test::writeBytes(path, img.b);
+        Ntx ntx;
+        try {
+            ntx.open(path, false);
+        } catch (const FailureError&) {
+            continue;  // refused at the door: no cursor to go on with
+        }
+        for (size_t a = 0; a < calls.size(); ++a)
+            for (size_t b = 0; b < calls.size(); ++b)
+                for (size_t call : {a, b, a, b, a}) {
+                    try {
+                        // The moves run on to the end; the others once.
+                        for (int step = 0; step < 700 && calls[call](ntx); ++step)
+                            if (call > 1) break;
+                    } catch (const FailureError&) {
+                        EXPECT_FALSE(ntx.valid());
+                    }
+                }
+    }
+}
+
 // Bytes changed at random anywhere: whatever the checks make of it, nothing
 // crashes or hangs, and a file the full check accepts is fully usable.
 TEST(NtxCorrupt, RandomDamageNeverCrashes) {

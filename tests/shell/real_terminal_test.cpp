@@ -36,6 +36,17 @@ public:
         }
         return false;
     }
+    // Waits until the pane shows the text or the program's end ("EXIT=");
+    // true for the text.
+    bool waitForOrEnd(const std::string& text, const std::string& session = "mq") const {
+        for (int i = 0; i < 300; ++i) {
+            const std::string now = screen(session);
+            if (now.find(text) != std::string::npos) return true;
+            if (now.find("EXIT=") != std::string::npos) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
     void keys(const std::string& names, const std::string& session = "mq") const {
         run("send-keys -t " + session + " " + names);
     }
@@ -153,6 +164,98 @@ INSTANTIATE_TEST_SUITE_P(Copies, SecondCopy,
                          ::testing::Values(SecondCopyCase{"SameProgramDirectory", true},
                                            SecondCopyCase{"SameCatalogueOnDriveD", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The program killed (SIGKILL, by strace) at each file write or flush of
+// adding a video in turn (an add renames nothing), then started again: its own start-up finds table, index and
+// title count agreeing, with every video stored before still there.
+std::string liveTitles(const fs::path& table) {
+    return shellOutput("/usr/bin/python3 -c \"import dbfread; print(sorted(r['TITLE'].strip() for r in "
+                       "dbfread.DBF('" + table.string() + "')))\"");
+}
+
+class KilledAdd : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KilledAdd, LeavesTheCatalogueAgreeingAfterTheNextStart) {
+    const std::string syscall = GetParam();
+    if (shellOutput("command -v tmux").empty() || shellOutput("command -v strace").empty())
+        GTEST_SKIP() << "tmux or strace is not installed";
+    if (!fs::exists(fs::path(MQ_BUILD_DIR) / "moviquarium")) GTEST_SKIP() << "the program is not built";
+    if (shellOutput("strace -o /dev/null true && echo traced") != "traced\n") GTEST_SKIP() << "strace cannot trace here";
+    TempDir dir;
+    const fs::path prepared = dir.path() / "prepared";
+    fs::create_directories(prepared);
+    ASSERT_TRUE(writeProgramFiles(prepared));
+    {
+        // A first run makes the catalogue and stores one video.
+        Tmux tmux;
+        startCopy(tmux, "mq", prepared);
+        ASSERT_TRUE(tmux.waitFor("Press any key to continue...")) << tmux.screen();
+        tmux.keys("Space");
+        ASSERT_TRUE(tmux.waitFor("}Default SetUp{")) << tmux.screen();
+        tmux.keys("Enter Enter Enter Enter Enter Enter Enter C NPage");
+        ASSERT_TRUE(tmux.waitFor("}Moviquarium{")) << tmux.screen();
+        tmux.keys("A");
+        ASSERT_TRUE(tmux.waitFor("}Add{")) << tmux.screen();
+        tmux.keys("1 Enter B r a z i l NPage");
+        ASSERT_TRUE(tmux.waitFor("Another?")) << tmux.screen();
+        tmux.keys("N Escape");
+        ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
+    }
+    const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
+    bool finished = false;
+    int write = 1;
+    for (; !finished && write < 80; ++write) {
+        SCOPED_TRACE("killed at " + syscall + " " + std::to_string(write));
+        const fs::path home = dir.path() / ("run" + std::to_string(write));
+        fs::copy(prepared, home);
+        Tmux tmux;
+        const std::string command =
+            "cd " + home.string() + " && env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" + home.string() +
+            " TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=" + syscall +
+            " -e inject=" + syscall + ":signal=KILL:when=" + std::to_string(write) + " " + program.string() +
+            "; echo EXIT=$?; sleep 600";
+        tmux.run("new-session -d -s mq -x 80 -y 25 '" + command + "'");
+        // The add, key group by key group; a killed run shows its exit instead.
+        const std::pair<const char*, const char*> steps[] = {
+            {"Press any key to continue...", "Space"}, {"}Moviquarium{", "A"},
+            {"}Add{", "7 Enter A l i e n NPage"},     {"Another?", "N"},
+            {"Titles:      2", "Escape"},
+        };
+        for (const auto& [wait, keys] : steps) {
+            if (!tmux.waitForOrEnd(wait)) break;
+            tmux.keys(keys);
+        }
+        ASSERT_TRUE(tmux.waitFor("EXIT=")) << tmux.screen();
+        finished = tmux.screen().find("EXIT=0") != std::string::npos;
+        tmux.run("kill-session -t mq");
+
+        // The program's own start-up, then what it left.
+        startCopy(tmux, "again", home);
+        ASSERT_TRUE(tmux.waitFor("Press any key to continue...", "again")) << tmux.screen("again");
+        tmux.keys("Space", "again");
+        ASSERT_TRUE(tmux.waitFor("}Moviquarium{", "again")) << tmux.screen("again");
+        const std::string menu = tmux.screen("again");
+        tmux.keys("Escape", "again");
+        ASSERT_TRUE(tmux.waitFor("EXIT=0", "again")) << tmux.screen("again");
+        const std::string titles = liveTitles(home / "VIDEO.dat");
+        if (titles == "['Brazil']\n") {
+            EXPECT_NE(menu.find("Titles:      1"), std::string::npos) << menu;
+        } else {
+            EXPECT_EQ(titles, "['Alien', 'Brazil']\n");
+            EXPECT_NE(menu.find("Titles:      2"), std::string::npos) << menu;
+        }
+        TableSettings settings;
+        WorkArea area(1, settings);
+        ASSERT_TRUE(area.use((home / "VIDEO.dat").string()));
+        EXPECT_TRUE(area.indexMatches((home / "VIDEO").string()));
+        if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(write, 2);  // the add did call it more than once
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEach, KilledAdd, ::testing::Values("pwrite64", "fsync"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // A signal that ends the program gives the terminal back as the shell had
 // it: `stty -a` reads the same before the program and after it.

@@ -109,6 +109,7 @@ bool Ntx::Impl::seekEntry(std::string_view key, uint32_t recno) {
 
 bool Ntx::first() {
     Impl& m = *impl_;
+    DropCursorOnFailure guard(m);
     if (!isOpen()) return false;
     m.invalidate();
     m.descendLeft(m.hdr.root);
@@ -119,6 +120,7 @@ bool Ntx::first() {
 
 bool Ntx::last() {
     Impl& m = *impl_;
+    DropCursorOnFailure guard(m);
     if (!isOpen()) return false;
     m.invalidate();
     m.descendRight(m.hdr.root);
@@ -129,6 +131,7 @@ bool Ntx::last() {
 
 bool Ntx::next() {
     Impl& m = *impl_;
+    DropCursorOnFailure guard(m);
     if (!valid()) return false;
     auto [off, i] = m.stack.back();
     const ntx::Page& p = m.page(off);
@@ -141,6 +144,7 @@ bool Ntx::next() {
 
 bool Ntx::prev() {
     Impl& m = *impl_;
+    DropCursorOnFailure guard(m);
     if (!valid()) return false;
     auto [off, i] = m.stack.back();
     const ntx::Page& p = m.page(off);
@@ -155,6 +159,7 @@ bool Ntx::prev() {
 
 bool Ntx::seek(std::string_view key) {
     Impl& m = *impl_;
+    DropCursorOnFailure guard(m);
     if (!isOpen()) return false;
     const std::string_view k = key.substr(0, m.ks());
     m.descend([&](const ntx::Page& p, int i) { return compareKeys(p.key(i, m.ks()), k, k.size()) < 0; });
@@ -168,6 +173,7 @@ bool Ntx::seek(std::string_view key) {
 // walk over the equal keys when it misses.
 bool Ntx::find(std::string_view key, uint32_t recno) {
     Impl& m = *impl_;
+    DropCursorOnFailure guard(m);
     if (!isOpen()) return false;
     const std::string k = m.fullKey(key);
     bool found = m.seekEntry(k, recno) && m.curKey == k && m.curRec == recno;

@@ -5,6 +5,7 @@
 // between operations, and never once any damage has been seen, so a damaged
 // file is not written to.
 #pragma once
+#include <exception>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -76,6 +77,23 @@ struct Ntx::Impl {
     void splitUpward();
     void rebalanceUpward();
     void changed();
+};
+
+// A cursor operation cut short by a failure leaves no cursor: the caller may
+// go on after the handler gave up, and a half-made path through the pages
+// must never be followed.
+class DropCursorOnFailure {
+public:
+    explicit DropCursorOnFailure(Ntx::Impl& m) : m_(m), before_(std::uncaught_exceptions()) {}
+    ~DropCursorOnFailure() {
+        if (std::uncaught_exceptions() > before_) m_.invalidate();
+    }
+    DropCursorOnFailure(const DropCursorOnFailure&) = delete;
+    DropCursorOnFailure& operator=(const DropCursorOnFailure&) = delete;
+
+private:
+    Ntx::Impl& m_;
+    int before_;
 };
 
 }  // namespace mq

@@ -102,6 +102,7 @@ void Ntx::Impl::rebalanceUpward() {
 
 void Ntx::insert(std::string_view key, uint32_t recno) {
     Impl& m = *impl_;
+    DropCursorOnFailure guard(m);
     m.requireWritable();
     const std::string k = m.fullKey(key);
     if (m.hdr.unique && seek(k)) return;
@@ -119,6 +120,7 @@ void Ntx::insert(std::string_view key, uint32_t recno) {
 
 bool Ntx::erase(std::string_view key, uint32_t recno) {
     Impl& m = *impl_;
+    DropCursorOnFailure guard(m);
     m.requireWritable();
     const std::string k = m.fullKey(key);
     if (!find(k, recno)) return false;
