@@ -1,0 +1,133 @@
+// The everyday flows cut short at every write, flush and rename in turn (the
+// process ends there, as a kill or a power cut ends it), then the program's
+// own start-up: table, index and title count agree, and every video stored
+// before the flow is still there.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "services/table/file_io.h"
+#include "support/flow/shell_script.h"
+#include "support/flow/video_flow_fixture.h"
+
+namespace mq::test {
+namespace {
+
+struct FlowCase {
+    const char* name;
+    void (*flow)(State&);
+    void (*keys)(HeadlessTerminal&);
+    std::set<std::string> after;  // the live titles once the flow is done
+};
+
+const std::set<std::string> kBefore = {"Alien", "Brazil", "Casablanca"};
+
+const FlowCase kFlows[] = {
+    {"Add", VIDADD,
+     [](HeadlessTerminal& t) {
+         t.type("7\r");
+         t.type("Dune\r");
+         t.press(key::PgDn);
+         t.type("N");
+     },
+     {"Alien", "Brazil", "Casablanca", "Dune"}},
+    {"Change", VIDUP,
+     [](HeadlessTerminal& t) {
+         t.type("e");
+         t.type("2\r");
+         t.press(key::Enter);
+         t.press(key::CtrlY);
+         t.type("Blade Runner\r");
+         t.press(key::PgDn);
+         t.press(key::Esc);
+         t.press(key::Esc);
+     },
+     {"Alien", "Blade Runner", "Casablanca"}},
+    {"Erase", VIDDEL,
+     [](HeadlessTerminal& t) {
+         t.press(key::Down);
+         t.press(key::Enter);
+         t.press(key::Enter);
+     },
+     {"Alien", "Casablanca"}},
+};
+
+class FlowCutShort : public ::testing::TestWithParam<FlowCase> {};
+
+std::set<std::string> liveTitles(ProgramDriver& p) {
+    Workspace db;
+    WorkArea& area = db.select(1);
+    std::set<std::string> out;
+    if (!area.use(p.file("VIDEO.dat").string())) return out;
+    for (uint32_t n = 1; n <= area.reccount(); ++n) {
+        area.go(n);
+        std::string title = area.str("TITLE");
+        while (!title.empty() && title.back() == ' ') title.pop_back();
+        if (!area.deleted()) out.insert(title);
+    }
+    return out;
+}
+
+// Runs the flow in a child process that ends at the chosen write; true when
+// it got there (false: the flow finished first).
+bool cutShortAt(ProgramDriver& p, const FlowCase& c, long write) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        io::setFaultHook([write](long n) {
+            if (n >= write) ::_exit(3);
+            return false;
+        });
+        c.keys(p.term());
+        p.runFlow([&c](State& st) {
+            // What the main menu hands a flow: the catalogue open, erased videos skipped.
+            st.db.settings().skipErased = true;
+            openCatalogue(st);
+            c.flow(st);
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 3;
+}
+
+TEST_P(FlowCutShort, TheNextStartFindsTheCatalogueAgreeing) {
+    const FlowCase& c = GetParam();
+    long write = 1;
+    for (bool cut = true; cut; ++write) {
+        SCOPED_TRACE("cut short at write " + std::to_string(write));
+        ProgramDriver p;
+        p.prepareCatalogue();
+        for (const auto& [tnum, title] : std::vector<std::pair<double, std::string>>{
+                 {1, "Alien"}, {2, "Brazil"}, {3, "Casablanca"}})
+            p.appendVideo({{"TNUM", tnum}, {"TITLE", title}});
+        p.state().db.closeAll();
+        cut = cutShortAt(p, c, write);
+
+        pressTitleKey(p.term());
+        p.term().snapshot("menu");
+        p.term().press(key::Esc);
+        ASSERT_TRUE(endedWith(p.runProgram(), 0));
+        const std::set<std::string> live = liveTitles(p);
+        EXPECT_TRUE(live == kBefore || live == c.after) << live.size() << " live videos";
+        const std::string count = std::to_string(live.size());
+        EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:" + std::string(7 - count.size(), ' ') + count));
+        EXPECT_EQ(p.settingNumber("COLOUR.SET", "FET"), static_cast<double>(live.size()));
+        Workspace db;
+        WorkArea& area = db.select(1);
+        ASSERT_TRUE(area.use(p.file("VIDEO.dat").string()));
+        EXPECT_TRUE(area.indexMatches(p.file("VIDEO").string()));
+        if (!cut) {
+            EXPECT_EQ(live, c.after);
+        }
+        if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(write, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, FlowCutShort, ::testing::ValuesIn(kFlows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mq::test
