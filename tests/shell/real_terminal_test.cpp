@@ -284,6 +284,30 @@ TEST_P(FatalSignal, LeavesTheTerminalAsItWas) {
     EXPECT_EQ(tmux.screen().find("Press any key"), std::string::npos) << tmux.screen();
 }
 
+// SIGTSTP (a job-control stop) hands the terminal back to the shell in its
+// own state; "fg" brings the program back with its screen drawn again.
+TEST(RealTerminal, AStopSignalSuspendsWithTheTerminalRestoredAndResumeRedraws) {
+    if (shellOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
+    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
+    TempDir home;
+    ASSERT_TRUE(writeProgramFiles(home.path()));
+    const fs::path pid = home.path() / "pid";
+    Tmux tmux;
+    tmux.run("new-session -d -s mq -x 80 -y 25 'bash --norc --noprofile'");
+    tmux.keys("'cd " + home.path().string() + " && sh -c \"echo \\$\\$ > " + pid.string() +
+              "; exec env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" + home.path().string() +
+              " TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " + program.string() + "\"' Enter");
+    ASSERT_TRUE(tmux.waitFor("Press any key to continue...")) << tmux.screen();
+    shellOutput("kill -TSTP $(cat " + pid.string() + ")");
+    tmux.keys("'stty -a | tr -s \" ;\" \"\\n\\n\" | grep -xE -- \"-?(echo|icanon)\" | tr \"\\n\" \" \"; echo STTY' Enter");
+    ASSERT_TRUE(tmux.waitFor("icanon echo STTY")) << tmux.screen();
+    tmux.keys("clear Enter fg Enter");
+    ASSERT_TRUE(tmux.waitFor("M  O  V  I  Q  U  A  R  I  U  M")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("Press any key to continue..."), std::string::npos) << tmux.screen();
+    shellOutput("kill -TERM $(cat " + pid.string() + ")");
+}
+
 INSTANTIATE_TEST_SUITE_P(Each, FatalSignal,
                          ::testing::Values("QUIT", "TERM", "HUP", "INT", "ABRT", "SEGV", "BUS", "FPE", "ILL"),
                          [](const auto& info) { return std::string(info.param); });

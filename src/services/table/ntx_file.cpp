@@ -33,8 +33,11 @@ void Ntx::open(const std::filesystem::path& path, bool writable) {
     Impl fresh;
     fresh.path = path;
     fresh.writable = writable;
-    if (!fresh.file.open(path, writable ? io::File::ReadWrite : io::File::Read))
-        throw FailureError(Failure{"open error", "", path.string(), std::strerror(errno)});
+    if (!fresh.file.open(path, writable ? io::File::ReadWrite : io::File::Read)) {
+        Failure f{"open error", "", path.string(), std::strerror(errno)};
+        f.error = errno;
+        throw FailureError(std::move(f));
+    }
     struct stat st {};
     if (::fstat(fresh.file.fd(), &st) != 0 || !S_ISREG(st.st_mode))
         throw FailureError(Failure{"open error", "", path.string(), "not a plain file"});

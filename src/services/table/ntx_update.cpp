@@ -1,12 +1,17 @@
 // Keeping the tree as records come, go and change their keys.
+#include <cerrno>
+
 #include "services/base/failure.h"
 #include "services/table/ntx_impl.h"
 
 namespace mq {
 
 void Ntx::Impl::requireWritable() {
-    if (!file.isOpen() || !writable)
-        throw FailureError(Failure{"open error", "", path.string(), "index not open for writing"});
+    if (!file.isOpen() || !writable) {
+        Failure f{"open error", "", path.string(), "index not open for writing"};
+        f.error = EACCES;
+        throw FailureError(std::move(f));
+    }
     if (damaged) ntx::corrupted(path, "damage found earlier");
 }
 

@@ -51,8 +51,8 @@ bool WorkArea::appendBlank() {
     guarded("APPEND", a.given, [&] {
         a.requireTable("APPEND");
         a.writePending();
+        a.beginChange();  // a table that cannot be written says so before any lock is asked for
         if (!a.holdHeader()) return;  // the caller retries
-        a.beginChange();
         const uint32_t n = a.dbf.count() + 1;
         a.dbf.write(n, a.blank.data());
         if (a.mode == OpenMode::Shared) {

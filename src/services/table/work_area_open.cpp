@@ -166,7 +166,8 @@ void WorkArea::Impl::openIndexes(const std::vector<std::string>& paths) {
             slot->given = given;
             slot->host = hostOrFail(withExtension(given, ".NTX"), "SET INDEX");
             try {
-                slot->ntx.open(slot->host, true);
+                // A read-only table or index file is still read through its index.
+                slot->ntx.open(slot->host, dbf.writable() && ::access(slot->host.c_str(), W_OK) == 0);
             } catch (FailureError& e) {
                 e.failure.file = given;
                 if (e.failure.model.empty()) e.failure.model = "SET INDEX";

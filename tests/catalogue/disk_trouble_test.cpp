@@ -1,6 +1,7 @@
-// A video added while the data drive is full: the disk's own message with
-// Retry and Abort, nothing stored half-way, and Retry after space is freed
-// stores it. Runs on a small file system of its own (skipped where one
+// Trouble with the data drive gets a message naming it, with Retry and
+// Abort: a full disk while a video is added (nothing stored half-way, and
+// Retry after space is freed stores it), a read-only drive, a table that is
+// empty. The drive is a small file system of its own (skipped where one
 // cannot be mounted).
 #include <sys/mount.h>
 
@@ -34,13 +35,14 @@ public:
         while (f.write(block.data(), block.size())) f.flush();
     }
     void free() { fs::remove(dir_ / "FILLER"); }
+    bool makeReadOnly() { return ::mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
 
 private:
     fs::path dir_;
     bool mounted_ = false;
 };
 
-class FullDisk : public ::testing::Test {
+class DataDrive : public ::testing::Test {
 protected:
     void SetUp() override {
         drive = p.mapDrive('D');
@@ -56,7 +58,7 @@ protected:
         for (int n = 1; n <= 5; ++n) p.appendVideo({{"TNUM", double(n)}, {"TITLE", "Video " + std::to_string(n)}});
         st.db.closeAll();
     }
-    void addAlienOnAFullDisk() {
+    void addAlienOnADataDrive() {
         pressTitleKey(p.term());
         p.term().type("A");
         p.term().type("7\r");
@@ -69,8 +71,8 @@ protected:
         const ChildRun run = runChild(
             {"/usr/bin/python3", "-c",
              "import sys, dbfread\nfor r in dbfread.DBF(sys.argv[1]): print(int(r['TNUM']), r['TITLE'].rstrip())",
-             "VIDEO.dat"},
-            drive);
+             (drive / "VIDEO.dat").string()},
+            p.home());
         return run.out + run.err;
     }
     bool indexAgrees() {
@@ -86,8 +88,8 @@ protected:
 
 const char* const kFiveVideos = "1 Video 1\n2 Video 2\n3 Video 3\n4 Video 4\n5 Video 5\n";
 
-TEST_F(FullDisk, SaysSoAndRetryAfterFreeingSpaceStoresTheVideo) {
-    addAlienOnAFullDisk();
+TEST_F(DataDrive, FullWhileAddingSaysSoAndRetryAfterFreeingSpaceStoresTheVideo) {
+    addAlienOnADataDrive();
     p.term().act([this] { disk->free(); });
     p.term().type("R");
     p.term().snapshot("another");
@@ -104,8 +106,8 @@ TEST_F(FullDisk, SaysSoAndRetryAfterFreeingSpaceStoresTheVideo) {
     EXPECT_EQ(p.settingNumber("COLOUR.SET", "FET"), 6);
 }
 
-TEST_F(FullDisk, AbortStoresNothingHalfWayAndTheNextStartAgrees) {
-    addAlienOnAFullDisk();
+TEST_F(DataDrive, FullWhileAddingThenAbortStoresNothingHalfWayAndTheNextStartAgrees) {
+    addAlienOnADataDrive();
     p.term().type("A");
     EXPECT_TRUE(endedWith(p.runProgram(), 1));
     disk->free();
@@ -120,6 +122,28 @@ TEST_F(FullDisk, AbortStoresNothingHalfWayAndTheNextStartAgrees) {
     EXPECT_EQ(dbfread(), kFiveVideos);
     EXPECT_TRUE(indexAgrees());
     EXPECT_EQ(p.settingNumber("COLOUR.SET", "FET"), 5);
+}
+
+TEST_F(DataDrive, AReadOnlyDriveIsNamedAsSuchWhenAVideoIsAdded) {
+    ASSERT_TRUE(disk->makeReadOnly());
+    pressTitleKey(p.term());
+    p.term().snapshot("menu");
+    p.term().type("A");
+    p.term().snapshot("refused");
+    p.term().type("A");
+    EXPECT_TRUE(endedWith(p.runProgram(), 1));
+    EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:      5"));
+    EXPECT_TRUE(shows(p.term(), "refused", 0, 0, "Drive D Is Write Protected Or Read Only! {R}etry,{A}bort? (R/A)"));
+    EXPECT_EQ(dbfread(), kFiveVideos);
+}
+
+TEST_F(DataDrive, AnEmptyTableIsNamedAsSuchAtStartUp) {
+    fs::resize_file(drive / "VIDEO.dat", 0);
+    pressTitleKey(p.term());
+    p.term().snapshot("refused");
+    p.term().type("A");
+    EXPECT_TRUE(endedWith(p.runProgram(), 1));
+    EXPECT_TRUE(shows(p.term(), "refused", 0, 0, "File D:VIDEO.DAT Is Empty Or Damaged! {R}etry,{A}bort? (R/A)"));
 }
 
 }  // namespace
