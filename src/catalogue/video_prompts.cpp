@@ -8,6 +8,7 @@
 namespace mq {
 
 std::string askVideoTitle(State& st) {
+    ProcScope proc{"ASKTITLE"};
     std::string title(30, ' ');
     WIN2(st);
     say(11, 21, "Title ?");
@@ -39,6 +40,7 @@ void noSuchTitle(State& st, const std::string& search) { noSuchVideo(st, "No Suc
 namespace {
 
 double askVideoNumber(State& st) {
+    ProcScope proc{"ASKNUMBER"};
     double number = 0;
     WIN2(st);
     say(11, 31, "Video Number?");
