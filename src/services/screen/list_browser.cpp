@@ -26,53 +26,53 @@ size_t browseList(const ListBrowser& list, size_t start) {
     sayIn(list.top, list.left, heading, ColourSlot::Standard);
     sayIn(list.top + 1, list.left, rep(205, width), ColourSlot::Standard);
     const size_t page = static_cast<size_t>(std::max(1, list.bottom - list.top - 1));
-    size_t current = start;
-    size_t first = 0;
+    size_t current = start, first = 0;
     BrowseStatus status = BrowseStatus::Idle;
     int code = 0;
+    bool drawn = false;
+    size_t drawnFirst = 0, drawnCurrent = 0;
     for (;;) {
-        const size_t count = list.count();
-        if (count == 0) {
-            current = 0;
-            if (status == BrowseStatus::Idle) status = BrowseStatus::Empty;
-        } else {
-            current = std::min(current, count - 1);
-        }
-        if (current < first) first = current;
-        if (current >= first + page) first = current + 1 - page;
-        drawRows(list, first, current, count);
+        size_t count = list.count();
+        if (count == 0 && status != BrowseStatus::Key) status = BrowseStatus::Empty;
         const BrowseAnswer answer = list.keys(status, code, current);
         if (answer == BrowseAnswer::Leave) return current;
-        if (answer == BrowseAnswer::Redraw) {
-            status = BrowseStatus::Idle;
-            code = 0;
-            continue;
+        // The handler may have moved the highlight or changed the rows.
+        count = list.count();
+        current = count == 0 ? 0 : std::min(current, count - 1);
+        if (current < first) first = current;
+        if (current >= first + page) first = current + 1 - page;
+        if (!drawn || answer == BrowseAnswer::Redraw || first != drawnFirst || current != drawnCurrent) {
+            drawRows(list, first, current, count);
+            drawn = true, drawnFirst = first, drawnCurrent = current;
         }
         code = inkey(0);
         status = BrowseStatus::Key;
         const size_t last = count == 0 ? 0 : count - 1;
+        auto moveTo = [&](size_t row) {
+            current = row;
+            status = BrowseStatus::Idle;
+        };
         switch (code) {
             case key::Up:
                 if (current == 0) status = BrowseStatus::AboveFirst;
-                else --current, status = BrowseStatus::Idle;
+                else moveTo(current - 1);
                 break;
             case key::Down:
                 if (current >= last) status = BrowseStatus::BelowLast;
-                else ++current, status = BrowseStatus::Idle;
+                else moveTo(current + 1);
                 break;
             case key::PgUp:
                 if (current == 0) status = BrowseStatus::AboveFirst;
-                else current -= std::min(current, page), first -= std::min(first, page), status = BrowseStatus::Idle;
+                else moveTo(current - std::min(current, page)), first -= std::min(first, page);
                 break;
             case key::PgDn:
                 if (current >= last) status = BrowseStatus::BelowLast;
-                else current = std::min(last, current + page), first += page, status = BrowseStatus::Idle;
+                else moveTo(std::min(last, current + page)), first = std::min(first + page, last);
                 break;
-            case key::CtrlPgUp: current = 0, status = BrowseStatus::Idle; break;
-            case key::CtrlPgDn: current = last, status = BrowseStatus::Idle; break;
+            case key::CtrlPgUp: moveTo(0); break;
+            case key::CtrlPgDn: moveTo(last); break;
             default: break;
         }
-        if (count == 0 && status != BrowseStatus::Key) status = BrowseStatus::Empty;
         if (status != BrowseStatus::Key) code = 0;
     }
 }
