@@ -76,5 +76,40 @@ TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
     EXPECT_EQ(after.find("}Moviquarium{"), std::string::npos) << after;
 }
 
+// F10 on the main menu of the real program shows the shipped entry, F1 the
+// help index, Enter another entry, and Esc gives the menu back exactly.
+TEST(RealTerminal, HelpOnTheMainMenu) {
+    if (shellOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
+    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
+    TempDir home;
+    ASSERT_TRUE(writeProgramFiles(home.path()));
+
+    Tmux tmux;
+    const std::string command = "cd " + home.path().string() + " && env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" +
+                                home.path().string() + " TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " +
+                                program.string() + "; sleep 600";
+    tmux.run("new-session -d -s mq -x 80 -y 25 '" + command + "'");
+    ASSERT_TRUE(tmux.waitFor("Press any key to continue...")) << tmux.screen();
+    tmux.keys("Space");
+    ASSERT_TRUE(tmux.waitFor("}Default SetUp{")) << tmux.screen();
+    tmux.keys("Enter Enter Enter Enter Enter Enter Enter C NPage");
+    ASSERT_TRUE(tmux.waitFor("Add A New Video To Data File")) << tmux.screen();
+    const std::string menu = tmux.screen();
+    tmux.keys("F10");
+    ASSERT_TRUE(tmux.waitFor("Help on MAIN MENU")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("Esc=Cancel  F1=Index"), std::string::npos);
+    tmux.keys("F1");
+    ASSERT_TRUE(tmux.waitFor("Help Index")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("Adding A Video"), std::string::npos);
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.waitFor("Help on ADDING A VIDEO")) << tmux.screen();
+    tmux.keys("Escape");
+    for (int i = 0; i < 100 && tmux.screen() != menu; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(tmux.screen(), menu);
+    EXPECT_TRUE(fs::exists(home.path() / "HELP.PLS"));
+}
+
 }  // namespace
 }  // namespace mq::test
+
