@@ -28,8 +28,8 @@ void commandLoop(help::Request& r) {
                     if (r.key == key::Esc) return;
                 }
                 continue;
-            // F4 opens the entry editor when editing is on; it is not part
-            // of this program, so the entry shows again.
+            // With editing on, F4 is where the entry editor takes over;
+            // without it the entry shows again.
             case key::F4: continue;
             case key::F1:
                 help::HELPINDX(r, help::ListKind::Subjects);

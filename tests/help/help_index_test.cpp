@@ -212,6 +212,25 @@ TEST_F(KeywordSearch, AndNeedsBothWords) {
     EXPECT_TRUE(shows("only", 15, 10, "This is the last entry.  Press a key."));
 }
 
+TEST_F(KeywordSearch, F1InAKeywordFieldPicksFromTheKeywordList) {
+    term().press(key::F7);
+    term().press(key::F1);
+    term().snapshot("keywords");
+    term().type("P");
+    term().press(key::Enter);  // PRINT into the first word
+    term().press(key::Enter);  // no second word
+    term().snapshot("found");
+    term().press(key::Esc);
+    request("VIDUP", "", 5, 10);
+    EXPECT_TRUE(shows("keywords", 3, 55, "╔"));
+    EXPECT_TRUE(shows("keywords", 4, 56, "     Key Words"));
+    EXPECT_TRUE(shows("keywords", 6, 56, "LABEL"));
+    EXPECT_TRUE(shows("keywords", 7, 56, "PRINT"));
+    EXPECT_TRUE(shows("keywords", 8, 56, "TAPE "));
+    EXPECT_TRUE(shows("keywords", 19, 57, "Esc  Enter=Select"));
+    EXPECT_TRUE(shows("found", 13, 32, "Help on PRINTER"));
+}
+
 TEST_F(KeywordSearch, NoMatchAsksToTryAnother) {
     term().press(key::F7);
     term().type("NOTHING");

@@ -8,6 +8,7 @@
 #include "help/help_seed.h"
 #include "help/help_table.h"
 #include "help_fixture.h"
+#include "shell/main_program.h"
 #include "support/child_process.h"
 
 namespace mq::test {
@@ -93,12 +94,49 @@ TEST_F(HelpTest, ADamagedTableEndsTheRequestSilently) {
         damage.seekp(8);
         damage.write("\xFF\xFF\xFF\xFF", 4);  // header and record lengths
     }
+    bindProgramKeys(*st);
+    // The switches a request forces its own way, set the other way here.
+    setInsertMode(true);
+    setConsole(false);
+    setEscapeEnabled(false);
+    setStatusLine(true);
+    st->db.settings().skipErased = false;
+    st->db.select(3);
     term().press(key::Esc);
     request("VIDUP", "", 5, 5);
     EXPECT_EQ(after, before);
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(term().cursorRow(), 5);
     EXPECT_TRUE(term().cursorVisible());
+    EXPECT_TRUE(insertMode());
+    EXPECT_FALSE(consoleEnabled());
+    EXPECT_FALSE(escapeEnabled());
+    EXPECT_TRUE(statusLineEnabled());
+    EXPECT_FALSE(st->db.settings().skipErased);
+    EXPECT_EQ(st->db.currentNumber(), 3);
+    EXPECT_TRUE(static_cast<bool>(keyBinding(key::F10)));
+    EXPECT_TRUE(static_cast<bool>(keyBinding(key::F1)));
+}
+
+TEST_F(HelpTest, TheDiagnosticPanelComesFirstUnderG) {
+    useEntries({entry("VIDUP|AF", "Fine", "Text")}, "/G1");
+    term().snapshot("panel");
+    term().type(" ");
+    term().snapshot("help");
+    term().press(key::Esc);
+    request("VIDUP", "AF", 5, 20);
+    EXPECT_TRUE(shows("panel", 9, 20, "┌"));
+    EXPECT_TRUE(shows("panel", 10, 22, "Cursor on? Yes"));
+    EXPECT_TRUE(shows("panel", 10, 38, "Helpcode: "));
+    EXPECT_TRUE(shows("panel", 11, 22, "Parameter 1: VIDUP"));
+    EXPECT_TRUE(shows("panel", 12, 22, "Parameter 2:     0"));
+    EXPECT_TRUE(shows("panel", 13, 22, "Parameter 3: AF"));
+    EXPECT_TRUE(shows("panel", 14, 22, "Row:   5"));
+    EXPECT_TRUE(shows("panel", 14, 40, "Column:  20"));
+    EXPECT_TRUE(shows("panel", 15, 22, "Seek key: VIDUP     AF        005020"));
+    EXPECT_TRUE(shows("panel", 16, 22, "Press a key..."));
+    EXPECT_TRUE(shows("help", 7, 34, "Help on FINE"));
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(HelpTest, AVanishedIndexEndsTheRequestSilently) {
