@@ -79,12 +79,10 @@ void subjectDialog(List& l, bool adding, size_t current) {
     closeWindow(r);
     r.win = kept;
     r.saved = std::move(keptSave);
-    if (r.key == key::Esc || trimRight(text).empty()) return;
+    if (r.key == key::Esc || isBlank(text)) return;
     if (adding ? !HELPAPND(r.table) : (r.table.go(l.rows[current].rec), !HELPLOCK(r.table))) return;
-    if (trimRight(r.table.str("HELPKEY")).empty()) {
-        std::string upper = text.substr(0, kKeyWidth);
-        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        r.table.replace("HELPKEY", upper);
+    if (isBlank(r.table.str("HELPKEY"))) {
+        r.table.replace("HELPKEY", upperCase(text.substr(0, kKeyWidth)));
     }
     r.table.replace("HELPSUBJ", text);
     r.table.unlock();

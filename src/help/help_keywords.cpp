@@ -1,7 +1,5 @@
 // The keyword search: one or two keywords, OR or AND, and the matches left
 // behind as a filter for keyword browsing.
-#include <cctype>
-
 #include "help/help_dialogs.h"
 #include "help/help_table.h"
 
@@ -9,13 +7,6 @@ namespace mq::help {
 namespace {
 
 constexpr int kWord = 20;
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 void clearLine(const Request& r) { sayPair(11, 4, std::string(72, ' '), r.opt.text); }
 
@@ -36,22 +27,22 @@ Step searchOnce(Request& r) {
         return out;
     };
     std::string first = edit(16, std::string(kWord, ' '));
-    if (r.key == key::Esc || blank(first)) return Step::GiveUp;
+    if (r.key == key::Esc || isBlank(first)) return Step::GiveUp;
     sayPair(11, 16, "[" + first + "]", r.opt.text);
     std::string second = edit(52, std::string(kWord, ' '));
     if (r.key == key::Esc) return Step::GiveUp;
     sayPair(13, 5, "Esc=Cancel         ", r.opt.label);
     clearLine(r);
-    first = upper(first);
-    second = upper(second);
+    first = upperCase(first);
+    second = upperCase(second);
     bool both = false;
-    const bool twoWords = !blank(second);
+    const bool twoWords = !isBlank(second);
     if (twoWords) {
         sayPair(11, 5, "Search for EITHER [\"OR\"] or BOTH [\"AND\"]?", r.opt.text);
         std::string answer = "OR ";
         for (;;) {
             setColour(r.opt.value);
-            answer = upper(HELPREAD(r, 11, 47, answer));
+            answer = upperCase(HELPREAD(r, 11, 47, answer));
             if (r.key == key::Esc) return Step::Again;
             if (answer == "AND" || trimRight(answer) == "OR") break;
         }
@@ -67,7 +58,7 @@ Step searchOnce(Request& r) {
     const std::string one = first, two = twoWords ? second : std::string(kWord, '\x01');
     r.table.setFilter([one, two, both](const WorkArea& t) {
         const std::string k1 = t.str("HELPKWD1"), k2 = t.str("HELPKWD2");
-        if (blank(k1) && blank(k2)) return false;
+        if (isBlank(k1) && isBlank(k2)) return false;
         const bool hasOne = k1 == one || k2 == one, hasTwo = k1 == two || k2 == two;
         return both ? hasOne && hasTwo : hasOne || hasTwo;
     });
@@ -80,7 +71,7 @@ Step searchOnce(Request& r) {
     sayPair(11, 5, "No KeyWord match.  Try Another? (Y/N): [Y]", r.opt.text);
     setColour(r.opt.value);
     const std::string again = HELPREAD(r, 11, 44, "Y");
-    const bool yes = r.key != key::Esc && upper(again) == "Y";
+    const bool yes = r.key != key::Esc && upperCase(again) == "Y";
     r.key = 0;
     return yes ? Step::Again : Step::GiveUp;
 }

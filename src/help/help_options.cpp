@@ -1,18 +1,13 @@
 #include "help/help_options.h"
 
-#include <cctype>
 #include <cstdlib>
+
+#include "help/help_text.h"
 
 namespace mq::help {
 namespace {
 
-std::string trimmedUpper(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    std::string out = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string trimmedUpper(const std::string& text) { return upperCase(trimBoth(text)); }
 
 // The character after the first "/" + letter, or 0 when the switch is absent
 // or nothing follows it.

@@ -9,11 +9,6 @@
 namespace mq::help {
 namespace {
 
-std::string trimBlanks(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 void readEntry(Request& r) {
     const WorkArea& t = r.table;
     r.shown = {t.str("HELPTITL"), t.str("HELPSUBJ"), t.str("HELPKWD1"), t.str("HELPKWD2"), {}};
@@ -23,11 +18,11 @@ void readEntry(Request& r) {
 // The entry's own text, or the text of the entry it refers to (none when no
 // entry has that key).
 std::string entryText(Request& r) {
-    if (r.referred.empty()) return trimBlanks(r.table.str("HELPTEXT"));
+    if (r.referred.empty()) return trimBoth(r.table.str("HELPTEXT"));
     std::string text;
     if (r.table.seek(r.table.str("HELPINDT"))) text = r.table.str("HELPTEXT");
     r.table.go(r.rec);
-    return trimBlanks(text);
+    return trimBoth(text);
 }
 
 // HELPMEMO for the viewer: which keys end the display.
@@ -86,8 +81,6 @@ void showEntries(Request& r) {
     }
 }
 
-bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
 }  // namespace
 
 void HELPSHOW(Request& r) {
@@ -99,7 +92,7 @@ void HELPSHOW(Request& r) {
         found = r.table.seek(r.find);
         if (!found) {
             r.find = r.find.substr(0, 20);
-            found = r.table.seek(r.find) && blank(r.table.str("HELPKEY").substr(20));
+            found = r.table.seek(r.find) && isBlank(r.table.str("HELPKEY").substr(20));
             if (!found) r.find += r.position;
         }
     }

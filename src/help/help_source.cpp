@@ -18,11 +18,6 @@ std::string strip(const std::string& text) {
     return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // Paragraph lines joined by soft line ends, others by hard ones.
 std::string memoText(const std::vector<std::string>& lines) {
     std::string text;
@@ -40,7 +35,7 @@ std::string memoText(const std::vector<std::string>& lines) {
 }  // namespace
 
 std::string sourceKey(const std::string& written) {
-    if (written.find('|') == std::string::npos) return upper(strip(written)).substr(0, kKeyWidth);
+    if (written.find('|') == std::string::npos) return upperCase(strip(written)).substr(0, kKeyWidth);
     std::vector<std::string> parts;
     std::stringstream in(written);
     for (std::string part; std::getline(in, part, '|');) parts.push_back(strip(part));
@@ -88,8 +83,8 @@ std::vector<SourceEntry> parseHelpSource(std::string_view utf8, std::string* why
         SourceEntry& e = entries.back();
         if (name == "title") e.title = value;
         else if (name == "subject") e.subject = value;
-        else if (name == "keyword1") e.keyword1 = upper(value);
-        else if (name == "keyword2") e.keyword2 = upper(value);
+        else if (name == "keyword1") e.keyword1 = upperCase(value);
+        else if (name == "keyword2") e.keyword2 = upperCase(value);
         else if (name == "refer") e.referred = value.empty() ? "" : sourceKey(value);
         else if (name == "window") {
             std::stringstream numbers(value);

@@ -84,11 +84,6 @@ bool openHelpIndexes(WorkArea& area, const Options& o) {
     return true;
 }
 
-std::string trimRight(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
 std::string trimmed(const WorkArea& area, const char* field) { return trimRight(area.str(field)); }
 
 }  // namespace mq::help

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "help/help_options.h"
+#include "help/help_text.h"
 #include "services/table.h"
 
 namespace mq::help {
@@ -33,6 +34,5 @@ bool openHelpIndexes(WorkArea& area, const Options& o);
 
 // Text of a character field without its trailing blanks.
 std::string trimmed(const WorkArea& area, const char* field);
-std::string trimRight(std::string text);
 
 }  // namespace mq::help

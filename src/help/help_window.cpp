@@ -34,9 +34,7 @@ std::string positionText(int row, int col) {
 
 std::string helpKey(const std::string& proc, const std::string& field, const std::string& position) {
     auto part = [](const std::string& name) {
-        const size_t first = name.find_first_not_of(' ');
-        std::string text = first == std::string::npos ? std::string() : trimRight(name.substr(first));
-        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::string text = upperCase(trimBoth(name));
         text.resize(10, ' ');
         return text;
     };
@@ -94,17 +92,16 @@ void HELPTITL(Request& r) {
     const Window& w = r.win;
     const int width = w.right - w.left - 2;
     const Entry& e = r.shown;
-    if (r.opt.keywordSearch && !trimRight(e.keyword1).empty()) {
+    if (r.opt.keywordSearch && !isBlank(e.keyword1)) {
         sayPair(w.top + 1, w.left + 1, width < 9 ? cut("KeyWord 1", width) : "KeyWord 1", r.opt.label);
         sayPair(w.top + 2, w.left + 1, cut(trimRight(e.keyword1), width), r.opt.value);
-        if (!trimRight(e.keyword2).empty()) {
+        if (!isBlank(e.keyword2)) {
             sayPair(w.top + 1, width < 9 ? w.right - width : w.right - 9, cut("KeyWord 2", width), r.opt.label);
             const std::string second = cut(trimRight(e.keyword2), width);
             sayPair(w.top + 2, w.right - static_cast<int>(second.size()), second, r.opt.value);
         }
     }
-    std::string title = trimRight(e.title);
-    for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string title = upperCase(trimRight(e.title));
     const std::string heading = cut(title.empty() ? "Help" : "Help on " + title, width);
     sayPair(w.top + 1, w.left + (w.right - w.left - static_cast<int>(heading.size())) / 2, heading, r.opt.label);
 }
