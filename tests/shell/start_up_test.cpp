@@ -62,6 +62,19 @@ TEST(StartUp, HelpIsSetUpWithTheProgramsOptions) {
     EXPECT_TRUE(std::filesystem::exists(p.file("HELP.PXK")));
 }
 
+TEST(StartUp, HelpOptionsFromTheEnvironment) {
+    ProgramDriver p;
+    setenv("MOVIQUARIUM_HELP_OPTIONS", "/K1/E1/D0", 1);
+    pressTitleKey(p.term());
+    p.runProgram();
+    unsetenv("MOVIQUARIUM_HELP_OPTIONS");
+    const help::Options* help = helpOptions();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->keywordSearch);
+    EXPECT_TRUE(help->editing);
+    EXPECT_FALSE(help->shadow);
+}
+
 // Every way of leaving the set-up screen with "Z" in the drive field asks
 // again; no data file is made.
 struct ZEnding {
