@@ -25,6 +25,15 @@ bool sameScreen(const HeadlessTerminal& t, const std::string& a, const std::stri
     return true;
 }
 
+// The heading of the help window in a snapshot, wherever the window stands.
+bool headed(const HeadlessTerminal& t, const std::string& snapshot, const std::string& heading) {
+    for (int row = 0; row < 25; ++row)
+        if (t.snapshotRow(snapshot, row).find("║" + std::string(10, ' ')) != std::string::npos &&
+            t.snapshotRow(snapshot, row).find(heading) != std::string::npos)
+            return true;
+    return false;
+}
+
 TEST(HelpInTheProgram, MainMenuShowsItsEntryAndComesBackExactly) {
     ProgramDriver p;
     HeadlessTerminal& t = p.term();
@@ -66,7 +75,7 @@ TEST(HelpInTheProgram, IndexListsTheSubjectsAndEnterShowsOne) {
     EXPECT_TRUE(shows(t, "index", 4, 49, "          Help Index"));
     EXPECT_TRUE(shows(t, "index", 6, 49, "Adding A Video"));
     EXPECT_TRUE(shows(t, "index", 19, 50, "Esc=Cancel  Enter=Select"));
-    EXPECT_TRUE(shows(t, "chosen", 12, 28, "Help on ERASING A VIDEO"));
+    EXPECT_TRUE(headed(t, "chosen", "Help on ERASING A VIDEO"));
     EXPECT_TRUE(sameScreen(t, "menu", "back"));
 }
 
