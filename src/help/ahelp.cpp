@@ -9,7 +9,7 @@ namespace mq {
 namespace {
 
 std::optional<help::Options> g_options;
-std::string g_helpCode;
+std::string g_helpCode;  // HELPCODE: stands for the field name when a request names none; never set here
 bool g_active = false;  // HELPACTIVE
 
 // A failure of the help table during a request: it ends the request, and
@@ -106,7 +106,5 @@ void AHELP(State& st, const std::string& proc, int line, const std::string& var)
 }
 
 const help::Options* helpOptions() { return g_options ? &*g_options : nullptr; }
-
-std::string& HELPCODE() { return g_helpCode; }
 
 }  // namespace mq

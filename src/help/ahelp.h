@@ -22,7 +22,5 @@ void AHELP(State& st, const std::string& proc, int line, const std::string& var)
 
 // The settings of the last set-up; nullptr before it or after a blank name.
 const help::Options* helpOptions();
-// HELPCODE: stands for the field name when a request names none.
-std::string& HELPCODE();
 
 }  // namespace mq
