@@ -54,7 +54,7 @@ TEST(ShippedHelp, EachScreenHasASubjectOfItsOwn) {
     }
 }
 
-TEST(ShippedHelp, BuiltTableReadsWithAnIndependentReader) {
+TEST(ShippedHelp, BuiltTableReadsWithIndependentReaders) {
     const fs::path dir = fs::path(MQ_BUILD_DIR) / "program-files";
     const std::string script =
         "import dbfread\n"
@@ -63,6 +63,17 @@ TEST(ShippedHelp, BuiltTableReadsWithAnIndependentReader) {
         "print(rows[0]['HELPTITL'] + '|' + rows[0]['HELPSUBJ'] + '|' + rows[0]['HELPTEXT'][:18])\n";
     const std::string out = shellOutput("/usr/bin/python3 -c \"" + script + "\" 2>&1");
     EXPECT_EQ(out, "Main Menu|Main Menu|Choose what to do:\n");
+    // python3-dbf wants a table named .dbf, its memo file beside it as .dbt.
+    TempDir copy;
+    fs::copy_file(dir / "HELP.PLS", copy.path() / "HELP.dbf");
+    fs::copy_file(dir / "HELP.DBT", copy.path() / "HELP.dbt");
+    const std::string second =
+        "import dbf\n"
+        "t = dbf.Table('" + (copy.path() / "HELP.dbf").string() + "', codepage='cp437')\n"
+        "t.open()\n"
+        "r = [x for x in t if x.helpkey.startswith('VIDADD    TNUM')][0]\n"
+        "print(r.helptitl.strip() + '|' + r.helptext[:14])\n";
+    EXPECT_EQ(shellOutput("/usr/bin/python3 -c \"" + second + "\" 2>&1"), "Tape Number|The number of \n");
 }
 
 TEST_F(HelpTest, MissingIndexesAreBuiltAndTheTableKept) {
