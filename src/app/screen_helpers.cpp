@@ -25,7 +25,7 @@ void WORK(State& st) {
 }
 
 void PAWS(State& st) {
-    const ScreenImage kept = saveScreen();
+    const ScreenModesGuard printing;  // the run's console and print switches come back
     setPrint(false);
     setConsole(true);
     WIN2(st);
@@ -33,9 +33,6 @@ void PAWS(State& st) {
     say(12, 26, "Press Any Key to Continue...");
     setCursor(24, 0);
     waitAnyKey();
-    restoreScreen(kept);
-    setConsole(false);
-    setPrint(true);
 }
 
 void LOOK(State& st) {

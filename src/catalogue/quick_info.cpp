@@ -1,5 +1,10 @@
 // F1, "Quik Info": the highest tape number in use and the next missing one,
-// from a temporary number index over what the video table shows.
+// from one pass over the tape numbers the video table shows.
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <vector>
+
 #include "catalogue/video_flows.h"
 #include "app/video_text.h"
 #include "app/screen_helpers.h"
@@ -8,60 +13,69 @@ namespace mq {
 
 namespace {
 
-// The temporary index TEMP.NTX on the data drive, on TNUM, for as long as the
-// object lives. Afterwards the area has its own index again, stands on the
-// record it stood on, and the temporary file is gone.
-class TemporaryNumberIndex {
+// The tape numbers seen, as a set. A four-place number field holds whole
+// numbers from -999 to 9999, kept in a bitmap; anything else another program
+// may have stored there goes to a list of its own.
+class TapeNumbers {
 public:
-    TemporaryNumberIndex(State& st, WorkArea& area, bool restoreIndex)
-        : st_(st), area_(area), restoreIndex_(restoreIndex), recno_(area.recno()) {
-        area_.indexOn("TNUM", st_.DD + ":TEMP");
-    }
-    ~TemporaryNumberIndex() {
-        if (restoreIndex_) {
-            area_.setIndex({st_.indexPath()});
-            area_.goTop();
-            area_.go(recno_);
+    void add(double number) {
+        if (number == std::floor(number) && number >= kLowest && number <= kHighest) {
+            seen_.set(static_cast<size_t>(number - kLowest));
         } else {
-            area_.close();
+            others_.push_back(number);
         }
-        eraseFile(st_.DD + ":TEMP.NTX");
+        highest_ = any_ ? std::max(highest_, number) : number;
+        lowest_ = any_ ? std::min(lowest_, number) : number;
+        any_ = true;
     }
-    TemporaryNumberIndex(const TemporaryNumberIndex&) = delete;
-    TemporaryNumberIndex& operator=(const TemporaryNumberIndex&) = delete;
+    // The last number in number order; 0 when there is none.
+    double highest() const { return any_ ? highest_ : 0; }
+    // From the lowest number on, each number that is one more than the last
+    // moves the scan on; the next missing number is one past where it stops.
+    double nextMissing() const {
+        if (!any_) return 1;
+        double last = lowest_;
+        if (others_.empty()) {
+            while (last + 1 <= kHighest && seen_.test(static_cast<size_t>(last + 1 - kLowest))) last += 1;
+            return last + 1;
+        }
+        std::vector<double> all = others_;
+        for (size_t i = 0; i < seen_.size(); ++i)
+            if (seen_.test(i)) all.push_back(static_cast<double>(i) + kLowest);
+        std::sort(all.begin(), all.end());
+        for (double number : all)
+            if (number == last + 1) last = number;
+            else if (number > last + 1) break;
+        return last + 1;
+    }
 
 private:
-    State& st_;
-    WorkArea& area_;
-    bool restoreIndex_;
-    uint32_t recno_;
+    static constexpr double kLowest = -999, kHighest = 9999;
+    std::bitset<11000> seen_;
+    std::vector<double> others_;
+    double highest_ = 0, lowest_ = 0;
+    bool any_ = false;
 };
 
-// ZZ: the last tape number in number order. YY: from the first one on, each
-// following record that carries the same number or one more moves the scan
-// on; the next missing number is one past where it stops.
+// ZZ and YY over the records the area shows (filter and skip-erased
+// honoured), read in record order: the order does not change the answer.
 void scanNumbers(State& st, WorkArea& area) {
-    area.goBottom();
-    st.ZZ = area.num("TNUM");
-    area.goTop();
-    st.YY = area.num("TNUM");
-    for (area.skip(1); !area.eof(); area.skip(1)) {
-        const double number = area.num("TNUM");
-        if (number != st.YY && number != st.YY + 1) break;
-        st.YY = number;
-    }
-    st.YY += 1;
+    TapeNumbers numbers;
+    area.setOrder(0);
+    for (area.goTop(); !area.eof(); area.skip(1)) numbers.add(area.num("TNUM"));
+    st.ZZ = numbers.highest();
+    st.YY = numbers.nextMissing();
 }
 
 // Gathers the numbers of the catalogue. Normally the video table is open in
-// the main area, with whatever filter is in force. While a settings table
-// holds the main area (the set-up screens), the catalogue is read in a free
-// area instead, so the settings record being edited is left alone; a
-// catalogue that does not exist yet counts as empty.
+// the main area, with whatever filter is in force; the caller's guard gives
+// it back its order and record. While a settings table holds the main area
+// (the set-up screens), the catalogue is read in a free area instead, so the
+// settings record being edited is left alone; a catalogue that does not exist
+// yet counts as empty.
 void gatherNumbers(State& st) {
     WorkArea& main = st.db.select(1);
     if (main.used() && main.path() == st.tablePath()) {
-        TemporaryNumberIndex index(st, main, true);
         scanNumbers(st, main);
         return;
     }
@@ -70,8 +84,8 @@ void gatherNumbers(State& st) {
     if (!fileExists(st.tablePath())) return;
     WorkArea& spare = st.db.selectFree();
     if (!spare.use(st.tablePath())) return;
-    TemporaryNumberIndex index(st, spare, false);
     scanNumbers(st, spare);
+    spare.close();
 }
 
 std::string inputColours(const State& st, bool blinking) {
@@ -85,11 +99,9 @@ void shade(int row, int col, int width) { say(row, col, rep(176, width)); }
 
 void HELP(State& st) {
     ProcScope proc{"HELP"};
-    const ScreenImage screen = saveScreen();
-    const int row = cursorRow(), col = cursorCol();
-    const bool visible = cursorVisible();
+    const ScreenModesGuard screen;
+    const WorkAreaGuard tables(st.db);
     const std::string colours = colour();
-    const int area = st.db.currentNumber();
 
     setColour(inputColours(st, true));
     box(12, 30, 14, 50, st.FRAME);
@@ -113,11 +125,6 @@ void HELP(State& st) {
     setColour(colours);
     inkey(0);
     BEEP(st);
-
-    st.db.select(area);
-    restoreScreen(screen);
-    setCursor(row, col);
-    setCursorVisible(visible);
 }
 
 }  // namespace mq

@@ -142,6 +142,7 @@ bool escapeEnabled();
 
 // --- light-bar menu ----------------------------------------------------------
 void setMessageRow(int row);  // where item messages show, from column 0 (24; negative: none)
+int messageRow();
 // Adds a pending item (at most 32, more are ignored) and shows it in the
 // standard colour; the next menuTo() runs them.
 void prompt(int row, int col, std::string_view text, std::string_view message = {});
@@ -220,6 +221,47 @@ void eject();                            // form feed and carriage return (12, 1
 // opened at the first byte and kept open until closePrinter().
 void setPrinterDestination(std::string destination);
 void closePrinter();
+
+// --- guards for procedures that visit from inside another screen -------------
+// F1, F10, a print pause or a sub-screen opens one of these and changes what
+// it likes; the destructor puts everything back, on every way out,
+// exceptions included.
+
+// The screen modes: the screen image (all of it, or the rectangle given),
+// cursor place and visibility, colour string, insert mode, the console,
+// print, device, bell, Esc and status-line switches, and the menu message row.
+class ScreenModesGuard {
+public:
+    ScreenModesGuard();
+    ScreenModesGuard(int top, int left, int bottom, int right);
+    ~ScreenModesGuard();
+    ScreenModesGuard(const ScreenModesGuard&) = delete;
+    ScreenModesGuard& operator=(const ScreenModesGuard&) = delete;
+    const ScreenImage& image() const { return image_; }
+
+private:
+    ScreenImage image_;
+    int row_, col_;
+    bool visible_;
+    std::string colour_;
+    bool insert_, console_, print_, device_, bell_, escape_, status_;
+    int messageRow_;
+};
+
+// A set of keys (for example F1 to F10) saved and unbound for the guard's
+// life, then bound again as they were.
+class KeyBindingsGuard {
+public:
+    explicit KeyBindingsGuard(std::vector<int> keys);
+    ~KeyBindingsGuard();
+    KeyBindingsGuard(const KeyBindingsGuard&) = delete;
+    KeyBindingsGuard& operator=(const KeyBindingsGuard&) = delete;
+
+private:
+    std::vector<std::pair<int, KeyProc>> saved_;
+};
+// F1 to F10, the keys the program binds.
+std::vector<int> functionKeys();
 
 // --- clock and system ----------------------------------------------------------
 struct Date {

@@ -64,6 +64,7 @@ public:
     // controls the order. Replaces the open list. Goes to the first record.
     bool setIndex(const std::vector<std::string>& paths);
     bool setOrder(int position);  // 0 = record order, 1 = first index, ...
+    int order() const;
     void close();
     bool used() const;
     std::string path() const;  // as given to use()
@@ -108,6 +109,7 @@ public:
     void setFilter(Filter filter);
     void clearFilter();
     bool hasFilter() const;
+    const Filter& filter() const;  // empty when none
     bool locate(const Filter& condition);  // from the top, first visible record passing; sets found()
     long count();                          // visible records; leaves the position at the end
 
@@ -175,6 +177,31 @@ public:
     struct Impl;
 private:
     std::unique_ptr<Impl> impl_;
+};
+
+// A procedure that visits from inside another screen (F1, F10, a print
+// pause) and moves in the tables opens one: the destructor makes the saved
+// work area current again and gives the table open there back its record,
+// index order and filter, and the skip-erased switch its value, on every way
+// out, exceptions included. A record that was the end of the table is the end
+// again, even after records were appended meanwhile.
+class WorkAreaGuard {
+public:
+    explicit WorkAreaGuard(Workspace& ws);
+    ~WorkAreaGuard();
+    WorkAreaGuard(const WorkAreaGuard&) = delete;
+    WorkAreaGuard& operator=(const WorkAreaGuard&) = delete;
+
+private:
+    Workspace& ws_;
+    int area_;
+    bool used_;
+    std::string path_;
+    uint32_t recno_;
+    bool eof_;
+    int order_;
+    Filter filter_;
+    bool skipErased_;
 };
 
 // --- creating tables -----------------------------------------------------

@@ -72,11 +72,12 @@ void callChoice(State& st) {
         case 2: VIDUP(st); break;
         case 3: VIDDEL(st); break;
         case 4: CHOSE(st); break;
-        case 6:
+        case 6: {
+            const WorkAreaGuard tables(st.db);
             st.db.settings().skipErased = false;  // the utilities see erased records
             VIDUTIL(st);
-            st.db.settings().skipErased = true;
             break;
+        }
         case 5: VIDFIND(st); break;
         default: break;
     }

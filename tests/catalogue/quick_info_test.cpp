@@ -21,6 +21,8 @@ const NumberCase kNumberCases[] = {
     {"RecordOrderDoesNotMatter", {3, 1, 2}, 0, false, 3, 4},
     {"DeletedRecordLeftOut", {1, 2, 2, 3, 5}, 5, false, 3, 4},
     {"FilterLimitsIt", {1, 2, 2, 3, 5, 6}, 0, true, 6, 7},
+    {"NegativeNumbersCountUpThroughZero", {0, -2, -1, 2}, 0, false, 2, 1},
+    {"LargestFourPlaceNumbers", {9999, 9998}, 0, false, 9999, 10000},
 };
 
 class QuickInfo : public VideoFlowTest, public ::testing::WithParamInterface<NumberCase> {};
@@ -144,6 +146,26 @@ TEST_F(VideoFlowTest, QuickInfoOverACatalogueInTitleOrder) {
     EXPECT_TRUE(showsAt("box", 12, 25, "Highest Number In Use....   5"));
     EXPECT_TRUE(showsAt("box", 13, 26, "Next Missing Number....   2"));
     EXPECT_EQ(trimRight(first), "Alien");
+}
+
+// A label run prints in the order of its own temporary tape-number index:
+// F1 from its print pause leaves that index, its order and the position alone.
+TEST_F(VideoFlowTest, QuickInfoLeavesTheIndexOfALabelRunAlone) {
+    addVideos({{3, "Casablanca"}, {1, "Alien"}, {2, "Brazil"}});
+    term().type("x");
+    std::vector<double> order;
+    uint32_t at = 0;
+    run([&](State& s) {
+        ASSERT_TRUE(s.main().indexOn("TNUM", s.DD + ":TEMP"));
+        s.main().goTop();
+        s.main().skip(1);  // on tape 2
+        HELP(s);
+        at = s.main().recno();
+        for (s.main().goTop(); !s.main().eof(); s.main().skip(1)) order.push_back(s.main().num("TNUM"));
+    });
+    EXPECT_EQ(at, 3u);
+    EXPECT_EQ(order, (std::vector<double>{1, 2, 3}));
+    EXPECT_TRUE(fileExists(st->DD + ":TEMP.NTX"));
 }
 
 // The set-up screens hold COLOUR.SET in the main work area: F1 there shows

@@ -54,6 +54,7 @@ void resetMenu() { menu() = Menu{}; }
 }  // namespace screen_internal
 
 void setMessageRow(int row) { menu().messageRow = row; }
+int messageRow() { return menu().messageRow; }
 
 void prompt(int row, int col, std::string_view text, std::string_view message) {
     if (menu().pending.size() >= kMaxItems) return;

@@ -283,6 +283,7 @@ bool WorkArea::seek(double number, bool soft) {
 void WorkArea::setFilter(Filter filter) { impl_->filter = std::move(filter); }
 void WorkArea::clearFilter() { impl_->filter = nullptr; }
 bool WorkArea::hasFilter() const { return static_cast<bool>(impl_->filter); }
+const Filter& WorkArea::filter() const { return impl_->filter; }
 
 bool WorkArea::locate(const Filter& condition) {
     Impl& a = *impl_;

@@ -214,6 +214,8 @@ bool WorkArea::setOrder(int position) {
     return true;
 }
 
+int WorkArea::order() const { return impl_->order; }
+
 void WorkArea::close() {
     guarded("CLOSE", impl_->given, [&] { impl_->closeTable(); });
 }
