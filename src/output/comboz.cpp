@@ -61,7 +61,8 @@ void drawMenu(State& st, const std::vector<KomboItem>& items, const std::string&
 std::string askEntry(State& st, const KomboItem& item) {
     std::string entry(static_cast<size_t>(item.width), ' ');
     WIN2(st);
-    const int col = 40 - (static_cast<int>(item.prompt.size()) + item.k) / 2;
+    // 40 less half of prompt and k, the fraction of the result dropped.
+    const int col = (80 - (static_cast<int>(item.prompt.size()) + item.k)) / 2;
     say(11, col, item.prompt);
     addGet(11, col + static_cast<int>(item.prompt.size()) + 1, item.field, textVariable(entry),
            std::string(entry.size(), 'X'));
