@@ -172,10 +172,9 @@ TEST_P(Search, QuestionThenMatchesOrFailure) {
         EXPECT_TRUE(showsAt("result", 12, category ? 29 : 30,
                             category ? "{Returning To Find!} " : "{Returning To Find!}"));
         EXPECT_TRUE(showsAt("result", 24, 0, "Press any key to continue..."));
-        // The number search clears the screen instead of the "Looking" box.
-        if (c.item == 'N') {
-            EXPECT_TRUE(showsAt("result", 6, 11, std::string(14, ' ')));
-        }
+        // The number search clears the screen instead of the "Looking" box;
+        // the others leave the Find menu around the message window.
+        EXPECT_TRUE(showsAt("result", 6, 11, c.item == 'N' ? std::string(14, ' ') : "Artist Find!  "));
     } else {
         EXPECT_TRUE(showsAt("result", 21, 35, "}Find Me!{"));
         EXPECT_TRUE(showsAt("result", 20, 25, "ESC=Exit    PageDown=Next Page"));
@@ -188,6 +187,178 @@ TEST_P(Search, QuestionThenMatchesOrFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Search, ::testing::ValuesIn(kSearches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Input that searches nothing: the Find menu comes back at once, as it was.
+struct NoSearchCase {
+    const char* name;
+    char item;
+    std::string typed;
+};
+
+void PrintTo(const NoSearchCase& c, std::ostream* os) { *os << c.name; }
+
+const NoSearchCase kNoSearches[] = {
+    {"NumberZero", 'N', "0\r"},
+    {"NumberLeftAtZero", 'N', "\r"},
+    {"NumberEsc", 'N', "12\x1b"},
+    {"CategoryEscAfterACode", 'C', "s\x1b"},
+    {"RatingEscAfterACode", 'R', "P\x1b"},
+    {"RatingLeadingBlank", 'R', " R"},
+    {"CategoryBlank", 'C', "\r"},
+    {"FeatureLeadingBlank", 'F', " Alien\r"},
+    {"FeatureEsc", 'F', "Ali\x1b"},
+    {"ArtistTwoLeadingBlanks", 'A', "  Weaver\r"},
+    {"YearLeadingBlank", 'Y', " 1979"},
+    {"SynopsisBlank", '$', "\r"},
+    {"KomboZEsc", 'K', "\x1b"},
+};
+
+class NoSearch : public FindTest, public ::testing::WithParamInterface<NoSearchCase> {};
+
+TEST_P(NoSearch, FindMenuAgain) {
+    const NoSearchCase& c = GetParam();
+    addCast();
+    term().snapshot("menu");
+    choose(c.item);
+    term().type(c.typed);
+    term().snapshot("menu again");
+    term().press(key::Esc);
+    EXPECT_FALSE(runFind());
+    EXPECT_EQ(term().pending(), 0u) << "keys left unread";
+    for (int row = 0; row < 25; ++row) EXPECT_EQ(term().snapshotRow("menu again", row), term().snapshotRow("menu", row));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NoSearch, ::testing::ValuesIn(kNoSearches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A failed search leaves no filter behind: F1 on the Find menu counts every
+// video again.
+class FilterAfterAMiss : public FindTest, public ::testing::WithParamInterface<NoSearchCase> {};
+
+TEST_P(FilterAfterAMiss, QuickInformationSeesEveryVideo) {
+    const NoSearchCase& c = GetParam();
+    addCast();
+    choose(c.item);
+    term().type(c.typed);
+    term().snapshot("failure");
+    term().type(" ");  // the key wait
+    term().press(key::F1);
+    term().snapshot("information");
+    term().type(" ");
+    term().press(key::Esc);
+    EXPECT_FALSE(runFind());
+    EXPECT_TRUE(showsAt("failure", 24, 0, "Press any key to continue..."));
+    EXPECT_TRUE(showsAt("information", 12, 25, "Highest Number In Use....   3"));
+    EXPECT_TRUE(showsAt("information", 13, 26, "Next Missing Number....   4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FilterAfterAMiss,
+                         ::testing::Values(NoSearchCase{"Artist", 'A', "zorro\r"},
+                                           NoSearchCase{"Feature", 'F', "Zulu\r"},
+                                           NoSearchCase{"Rating", 'R', "pg"},
+                                           NoSearchCase{"Number", 'N', "9\r"},
+                                           NoSearchCase{"Category", 'C', "dr"},
+                                           NoSearchCase{"Director", 'D', "Lean\r"},
+                                           NoSearchCase{"Source", 'S', "MGM\r"},
+                                           NoSearchCase{"Year", 'Y', "2001\r"},
+                                           NoSearchCase{"KomboZ", 'K', "Tzulu\r\x03"},
+                                           NoSearchCase{"Synopsis", '$', "nothing like it\r"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "KomboZ Find!": the combination's matches in the list, or its own failure.
+struct KomboZCase {
+    const char* name;
+    std::string typed;  // on the KomboZ menu, ending with PgDn
+    std::vector<double> found;
+};
+
+void PrintTo(const KomboZCase& c, std::ostream* os) { *os << c.name; }
+
+const KomboZCase kKomboZ[] = {
+    {"Title", "Talien\r\x03", {1}},
+    {"StarOrCategory", "Sjon\rKoDR\x03", {2, 3}},
+    {"TitleAndRating", "Tb\rRaRX\x03", {2}},
+    {"NothingAccepted", "\x03", {1, 2, 3}},
+    {"PrefixOnly", "Tlien\r\x03", {}},
+    {"Miss", "Kzz\x03", {}},
+};
+
+class KomboZFind : public FindTest, public ::testing::WithParamInterface<KomboZCase> {};
+
+TEST_P(KomboZFind, MatchesOrFailure) {
+    const KomboZCase& c = GetParam();
+    addCast();
+    choose('K');
+    term().snapshot("kombo");
+    term().type(c.typed);
+    term().snapshot("result");
+    term().press(key::Esc);
+    term().snapshot("menu again");
+    term().press(key::Esc);
+    EXPECT_FALSE(runFind());
+    EXPECT_EQ(term().pending(), 0u) << "keys left unread";
+    EXPECT_TRUE(showsAt("kombo", 24, 0, "KomboZed:  With 4 Left"));
+    EXPECT_TRUE(showsAt("menu again", 5, 15, "}Find!{"));
+    if (c.found.empty()) {
+        const ScreenText failure[] = {
+            {"result", 11, 4, std::string(24, ' ') + "Can't Find! That ComboZ" + std::string(25, ' ')},
+            {"result", 12, 30, "{Returning To Find!}"},
+            {"result", 24, 0, "Press any key to continue..."},
+        };
+        EXPECT_SHOWN(*this, failure);
+        return;
+    }
+    EXPECT_TRUE(showsAt("result", 21, 35, "}Find Me!{"));
+    for (size_t k = 0; k < c.found.size(); ++k) {
+        const Cast& cast = kCast[static_cast<size_t>(c.found[k]) - 1];
+        EXPECT_TRUE(showsAt("result", 2 + static_cast<int>(k), 11, item(cast.tnum, cast.title)));
+    }
+    EXPECT_TRUE(showsAt("result", 2 + static_cast<int>(c.found.size()), 11, rep(178, 26)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Combinations, KomboZFind, ::testing::ValuesIn(kKomboZ),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The search value in force while the filter is tested: what SELECTN holds
+// when the match list is shown (the synopsis in capitals, the others as typed).
+struct ValueCase {
+    const char* name;
+    char item;
+    std::string typed;
+    Value value;
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+
+class SearchValue : public FindTest, public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(SearchValue, HeldWhileTheMatchesAreShown) {
+    const ValueCase& c = GetParam();
+    addCast();
+    choose(c.item);
+    term().type(c.typed);
+    term().press(key::Esc);
+    term().press(key::Esc);
+    Value seen;
+    bool filtered = true;
+    EXPECT_EQ(run([&](State& s) {
+                  VIDFIND(s);
+                  seen = s.SELECTN;
+                  filtered = s.main().hasFilter();
+              }).ending,
+              ProgramDriver::Ending::Returned);
+    EXPECT_FALSE(filtered);
+    EXPECT_EQ(seen, c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SearchValue,
+                         ::testing::Values(ValueCase{"ArtistTrailingBlanksGo", 'A', "Weaver  \r", std::string("Weaver")},
+                                           ValueCase{"FeatureAsTyped", 'F', "aLiEn\r", std::string("aLiEn")},
+                                           ValueCase{"RatingBlankKept", 'R', "R\r", std::string("R ")},
+                                           ValueCase{"Number", 'N', "2\r", 2.0},
+                                           ValueCase{"SynopsisInCapitals", '$', "Gin joints\r",
+                                                     std::string("GIN JOINTS")}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
