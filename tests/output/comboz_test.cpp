@@ -242,6 +242,26 @@ TEST_P(Dialog, PromptAndEntryColumns) {
 INSTANTIATE_TEST_SUITE_P(Items, Dialog, ::testing::ValuesIn(kDialogs),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Captions of other widths: the question is still centred with its entry.
+TEST_F(KomboZTest, OtherCaptionWidthsStayCentred) {
+    term().type("D");
+    term().snapshot("first");
+    term().press(key::Esc);
+    term().type("B");
+    term().snapshot("third");
+    term().press(key::Esc);
+    term().press(key::Esc);
+    EXPECT_EQ(run([](State& s) {
+                  s.U1 = "Dir";
+                  s.U3 = "Box";
+                  COMBOZ(s);
+              }).ending,
+              ProgramDriver::Ending::Returned);
+    EXPECT_TRUE(showsAt("first", 11, 12, "What Is The Desired Dir? "));    // (80 - 24 - 31) / 2
+    EXPECT_TRUE(showsAt("third", 11, 25, "What Is The Desired Box? "));  // (80 - 24 - 6) / 2
+    EXPECT_TRUE(showsAt("third", 24, 0, "KomboZed:  With 4 Left"));
+}
+
 TEST_F(KomboZTest, ConnectorQuestion) {
     term().type("Talien\r");
     term().type("S");

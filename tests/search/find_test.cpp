@@ -147,6 +147,7 @@ class Search : public FindTest, public ::testing::WithParamInterface<SearchCase>
 TEST_P(Search, QuestionThenMatchesOrFailure) {
     const SearchCase& c = GetParam();
     addCast();
+    term().snapshot("menu");
     choose(c.item);
     term().snapshot("question");
     term().type(c.typed);
@@ -163,7 +164,8 @@ TEST_P(Search, QuestionThenMatchesOrFailure) {
         {"menu again", 6, 11, "Artist Find!  "},
     };
     EXPECT_SHOWN(*this, question);
-    EXPECT_FALSE(showsAt("menu again", 12, 33, "{ESC To Exit}"));
+    // The Find menu as it was before the search.
+    for (int row = 0; row < 25; ++row) EXPECT_EQ(term().snapshotRow("menu again", row), term().snapshotRow("menu", row));
     EXPECT_EQ(term().snapshotText("question", 11, c.inputCol - 1, 1), " ");
     EXPECT_NE(term().snapshotAttr("question", 11, c.inputCol), term().snapshotAttr("question", 11, c.inputCol - 1));
     if (c.found.empty()) {
