@@ -7,6 +7,7 @@
 
 #include "app/screen_helpers.h"
 #include "app/video_text.h"
+#include "app/window_question.h"
 #include "output/combination.h"
 
 namespace mq {
@@ -60,16 +61,12 @@ void drawMenu(State& st, const std::vector<KomboItem>& items, const std::string&
 // and without trailing blanks; empty when refused (Esc, or a leading blank).
 std::string askEntry(State& st, const KomboItem& item) {
     std::string entry(static_cast<size_t>(item.width), ' ');
-    WIN2(st);
     // 40 less half of prompt and k, the fraction of the result dropped.
     const int col = (80 - (static_cast<int>(item.prompt.size()) + item.k)) / 2;
-    say(11, col, item.prompt);
-    addGet(11, col + static_cast<int>(item.prompt.size()) + 1, item.field, textVariable(entry),
-           std::string(entry.size(), 'X'));
-    say(12, 33, "{ESC To Exit}");
-    read();
+    if (!askInWindow(st, col, item.prompt, item.field, textVariable(entry), std::string(entry.size(), 'X')))
+        return {};
     const bool typed = entry[0] != ' ' || (item.twoCharacters && entry[1] != ' ');
-    if (lastKey() == key::Esc || !typed) return {};
+    if (!typed) return {};
     return upperAZ(trimRight(entry));
 }
 

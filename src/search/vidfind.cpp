@@ -8,6 +8,7 @@
 
 #include "app/screen_helpers.h"
 #include "app/video_text.h"
+#include "app/window_question.h"
 #include "output/comboz.h"
 #include "search/find_filters.h"
 #include "search/found.h"
@@ -41,17 +42,12 @@ void offerFindMenu(State& st) {
     for (const auto& item : items) prompt(row++, 11, item.text, item.message);
 }
 
-// The question in the message window, centred with its input, and the read.
+// The question centred together with its input and the blank between them.
 // False when the read ended with Esc.
 bool ask(State& st, const std::string& question, Binding input, const std::string& picture, int width = 0) {
-    WIN2(st);
     const int inputWidth = picture.empty() ? width : static_cast<int>(picture.size());
     const int col = (80 - (static_cast<int>(question.size()) + inputWidth + 1)) / 2;
-    say(11, col, question);
-    addGet(11, col + static_cast<int>(question.size()) + 1, "SELECTN", std::move(input), picture);
-    say(12, 33, "{ESC To Exit}");
-    read();
-    return lastKey() != key::Esc;
+    return askInWindow(st, col, question, "SELECTN", std::move(input), picture);
 }
 
 struct Miss {
