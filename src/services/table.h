@@ -153,6 +153,12 @@ public:
     // The visible records sorted on the listed fields, ascending, first field
     // first, into a new table of the same structure.
     bool sortTo(std::string_view path, const std::vector<std::string>& fields);
+    // The table itself rewritten with every record in that order (filter and
+    // skipErased do not apply: no record is lost; deleted marks stay), its
+    // open indexes rebuilt, and all of it put in place as one
+    // crash-safe replacement: a crash leaves the old files or the sorted
+    // ones, never a mixture. Memo texts stay where they are.
+    bool sortInPlace(const std::vector<std::string>& fields);
 
     struct Impl;
 private:

@@ -55,6 +55,19 @@ TEST_F(Bulk, SortOrdersOnTheListedFieldsFirstFieldFirst) {
     EXPECT_EQ(rowsOf(dir.file("BYTITLE.DBF")).front().title, "Akira");
 }
 
+TEST_F(Bulk, SortInPlaceKeepsEveryRecordAndRebuildsTheIndex) {
+    ASSERT_TRUE(area.indexOn("TITLE", dir.file("T")));
+    settings.skipErased = true;
+    area.setFilter([](const WorkArea& a) { return a.num("TNUM") < 30; });  // neither may drop a record
+    ASSERT_TRUE(area.sortInPlace({"TNUM", "TITLE"}));
+    area.close();
+    EXPECT_EQ(rowsOf(table), (std::vector<Row>{{10, "Akira", false},
+                                               {10, "Alien", true},
+                                               {20, "Brazil", false},
+                                               {30, "Casablanca", false}}));
+    EXPECT_TRUE(indexAgrees(table, dir.file("T.NTX")));
+}
+
 TEST_F(Bulk, AppendMatchesFieldsByNameAndCarriesDeletedMarks) {
     // Another layout: the title first and wider, no START, an extra field.
     const std::string other = dir.file("OLD.DAT");
