@@ -6,7 +6,9 @@
 // "C:VIDEO" for an index); see services/base/paths.h for how they map to host
 // files. Every operation that can fail raises its description through
 // dispatchFailure() ("open error", "index file corrupted", "field numeric
-// overflow", "database required", "lock required", "exclusive required"): a
+// overflow", "database required", "lock required", "exclusive required",
+// "disk full" when a write finds no room; a whole-file rewrite then leaves
+// the old files as they were): a
 // true answer repeats the operation, false gives up and the call returns
 // (false where it returns a bool).
 #pragma once
