@@ -1,0 +1,80 @@
+// The utilities menu: its box, items and messages, the first-letter picks,
+// the screen it keeps, and the catalogue open again after every item.
+#include "utility/utility_fixture.h"
+
+namespace mq::test {
+namespace {
+
+struct MenuItemText {
+    int row;
+    const char* text;
+    const char* message;
+    size_t width;  // of the padded message
+};
+
+const MenuItemText kItems[] = {
+    {6, "Title Order    ", "Put Data File In Title Order", 71},
+    {7, "Number Order   ", "Put Data File In Tape Number Order", 71},
+    {8, "Artist Order   ", "Put Data File In Star Order", 71},
+    {9, "Rating Order   ", "Put File In Rating Order", 70},
+    {10, "Category Order ", "Put Data File In Category Order", 71},
+    {11, "Build For Speed", "Resequence Entire Data File", 71},
+    {12, "Ghost Buster   ", "Get Rid Of Empty Records", 71},
+    {13, "Default SetUp  ", "Set Colours, Default Data Drive & Library Of Line", 71},
+    {14, "Printer SetUp  ", "Enter Printer Codes", 71},
+    {15, "Shell To DOS   ", "Exit To DOS Temporarily", 71},
+    {16, "Upgrade To 7.50", "Update Files From Versions 7.19  Or Lower To 7.50", 72},
+};
+
+TEST_F(UtilityTest, MenuShowsItsBoxItemsAndEachMessage) {
+    for (size_t i = 0; i < std::size(kItems); ++i) {
+        term().snapshot("item " + std::to_string(i + 1));
+        term().press(key::Down);
+    }
+    runUtilities();
+    const ScreenText frame[] = {
+        {"item 1", 5, 10, "\xC9\xCD\xCD"},  // the title covers the top edge from column 13 to 23
+        {"item 1", 5, 24, "\xCD\xCD\xBB"},
+        {"item 1", 5, 13, "}Utilities{"},
+        {"item 1", 17, 10, "\xC8" + rep(205, 15) + "\xBC"},
+        {"item 1", 6, 27, rep(177, 2)},
+        {"item 1", 17, 27, rep(177, 2)},
+        {"item 1", 18, 11, rep(177, 18)},
+        {"item 1", 6, 26, "\xBA"},
+    };
+    EXPECT_SHOWN(*this, frame);
+    for (size_t i = 0; i < std::size(kItems); ++i) {
+        const MenuItemText& item = kItems[i];
+        const std::string snap = "item " + std::to_string(i + 1);
+        std::string message = item.message;
+        message.resize(item.width, ' ');
+        EXPECT_TRUE(showsAt(snap, item.row, 11, item.text)) << snap;
+        EXPECT_TRUE(showsAt(snap, 24, 0, message)) << snap;
+        EXPECT_EQ(term().snapshotAttr(snap, item.row, 11), parseColourPair("N/W")) << snap;  // the input colours
+    }
+}
+
+// An item that changes nothing and comes straight back: the menu is shown
+// again over the kept screen, the catalogue open on its first record.
+TEST_F(UtilityTest, EveryItemEndsWithTheCatalogueOpenOnItsFirstRecord) {
+    addVideos({{3, "Casablanca"}, {1, "Alien"}, {2, "Brazil"}});
+    term().type("u");                           // Upgrade To 7.50 ...
+    term().press(key::Enter);                   // ... with a blank folder
+    term().press(key::Enter);
+    term().snapshot("back");
+    term().press(key::Esc);
+    run([this](State& s) {
+        s.db.settings().skipErased = false;
+        keyboard("");
+        s.main().go(3);
+        VIDUTIL(s);
+        EXPECT_TRUE(s.main().used());
+        EXPECT_EQ(s.main().recno(), 2u);  // Alien, the first in tape-number order
+    });
+    EXPECT_TRUE(showsAt("back", 5, 13, "}Utilities{"));
+    EXPECT_TRUE(showsAt("back", 11, 30, std::string(40, ' ')));  // the message window went with the kept screen
+    EXPECT_EQ(titleCount(), 3);
+}
+
+}  // namespace
+}  // namespace mq::test
