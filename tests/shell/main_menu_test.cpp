@@ -111,8 +111,8 @@ TEST_P(MainMenuChoice, ReturnsWithTheHighlightOnTheFirstItem) {
 
 INSTANTIATE_TEST_SUITE_P(Choices, MainMenuChoice,
                          ::testing::Values(Choice{"SmallF", {'f'}}, Choice{"CapitalF", {'F'}}, Choice{"SmallL", {'l'}},
-                                           Choice{"SmallU", {'u'}}, Choice{"EnterOnFind", {Down, Down, Down, Enter}},
-                                           Choice{"PgDnOnUtilities", {End, PgDn}},
+                                           Choice{"SmallU", {'u', Esc}}, Choice{"EnterOnFind", {Down, Down, Down, Enter}},
+                                           Choice{"PgDnOnUtilities", {End, PgDn, Esc}},
                                            Choice{"CtrlWOnLabels", {Down, Down, CtrlW}}),
                          [](const auto& info) { return std::string(info.param.name); });
 

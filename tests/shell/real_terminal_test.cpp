@@ -76,5 +76,51 @@ TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
     EXPECT_EQ(after.find("}Moviquarium{"), std::string::npos) << after;
 }
 
+// Shell To DOS on the real terminal: the prompt set in the shell's terms (bash
+// with its own start-up files, or /bin/sh when $SHELL cannot be started),
+// echo and line editing on inside, EXIT back to the utilities menu redrawn.
+class RealShell : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RealShell, ShowsThePromptAndExitReturnsToTheUtilities) {
+    if (shellOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
+    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
+    TempDir home;
+    ASSERT_TRUE(writeProgramFiles(home.path()));
+
+    Tmux tmux;
+    const std::string command = "cd " + home.path().string() + " && env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" +
+                                home.path().string() + " SHELL=" + GetParam() +
+                                " TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " + program.string() +
+                                "; echo EXIT=$?; sleep 600";
+    tmux.run("new-session -d -s mq -x 80 -y 25 '" + command + "'");
+    ASSERT_TRUE(tmux.waitFor("Press any key to continue...")) << tmux.screen();
+    tmux.keys("Space");
+    ASSERT_TRUE(tmux.waitFor("}Default SetUp{")) << tmux.screen();
+    tmux.keys("Enter Enter Enter Enter Enter Enter Enter C NPage");
+    ASSERT_TRUE(tmux.waitFor("}Moviquarium{")) << tmux.screen();
+    tmux.keys("u");
+    ASSERT_TRUE(tmux.waitFor("}Utilities{")) << tmux.screen();
+    tmux.keys("s");
+    ASSERT_TRUE(tmux.waitFor("Type EXIT To Return To Moviquarium")) << tmux.screen();
+    ASSERT_TRUE(tmux.waitFor(home.path().string() + ">")) << tmux.screen();
+    EXPECT_EQ(tmux.screen().find("}Utilities{"), std::string::npos) << tmux.screen();
+    tmux.keys("'echo sane-$((6*7))' Enter");
+    ASSERT_TRUE(tmux.waitFor("sane-42")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("echo sane-$((6*7))"), std::string::npos) << tmux.screen();  // typing echoes
+    tmux.keys("EXIT Enter");
+    ASSERT_TRUE(tmux.waitFor("}Utilities{")) << tmux.screen();
+    const std::string back = tmux.screen();
+    EXPECT_NE(back.find("Build For Speed"), std::string::npos) << back;
+    EXPECT_NE(back.find("}Moviquarium{"), std::string::npos) << back;  // the main menu under it, whole
+    EXPECT_EQ(back.find("Type EXIT"), std::string::npos) << back;
+    tmux.keys("Escape");
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, RealShell, ::testing::Values("/bin/bash", "/nonexistent/shell"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Bash" : "FallbackToBinSh"); });
+
 }  // namespace
 }  // namespace mq::test

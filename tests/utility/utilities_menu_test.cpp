@@ -1,5 +1,6 @@
 // The utilities menu: its box, items and messages, the first-letter picks,
 // the screen it keeps, and the catalogue open again after every item.
+#include "shell/main_menu.h"
 #include "utility/utility_fixture.h"
 
 namespace mq::test {
@@ -74,6 +75,53 @@ TEST_F(UtilityTest, EveryItemEndsWithTheCatalogueOpenOnItsFirstRecord) {
     EXPECT_TRUE(showsAt("back", 5, 13, "}Utilities{"));
     EXPECT_TRUE(showsAt("back", 11, 30, std::string(40, ' ')));  // the message window went with the kept screen
     EXPECT_EQ(titleCount(), 3);
+}
+
+// The main menu runs the whole utilities menu with the records marked
+// deleted in sight, and hides them again afterwards.
+TEST_F(UtilityTest, TheMenuRunsWithRecordsMarkedDeletedInSight) {
+    std::vector<bool> skipping;
+    setKey(key::F2, [&](const std::string&, int, const std::string&) {
+        skipping.push_back(st->db.settings().skipErased);
+    });
+    term().press(key::F2);     // in the utilities menu
+    term().type("u");
+    term().press(key::F2);     // in an item
+    term().press(key::Enter);
+    term().press(key::Enter);
+    term().press(key::Esc);
+    term().press(key::F2);     // back in the main menu
+    term().press(key::Esc);
+    EXPECT_EQ(run([](State& s) {
+                  keyboard("u");
+                  mainMenu(s);
+              }).ending,
+              ProgramDriver::Ending::EndRun);
+    EXPECT_EQ(skipping, (std::vector<bool>{false, false, true}));
+}
+
+// Default SetUp: the set-up screen, then the main menu's own screen under
+// the utilities menu, and a full redraw of the main menu afterwards.
+TEST_F(UtilityTest, DefaultSetUpRunsTheSetUpScreenAndAsksForARedraw) {
+    term().type("x");  // the title page
+    term().type("u");
+    term().type("d");
+    term().snapshot("set-up");
+    term().press(key::CtrlY);
+    term().type("GR");  // brown text
+    term().press(key::Esc);
+    term().snapshot("utilities");
+    term().press(key::Esc);
+    term().snapshot("main menu");
+    term().press(key::Esc);
+    EXPECT_EQ(p.runProgram().ending, ProgramDriver::Ending::EndRun);
+    st = &p.state();
+    EXPECT_TRUE(showsAt("set-up", 9, 22, "}Default SetUp{"));
+    // Where the set-up screen stood, the main menu's background is back.
+    EXPECT_TRUE(showsAt("utilities", 12, 40, rep(178, 5)));
+    EXPECT_TRUE(showsAt("utilities", 5, 13, "}Utilities{"));
+    EXPECT_EQ(p.term().snapshotAttr("main menu", 12, 40), parseColourPair("GR/B"));  // drawn anew
+    EXPECT_EQ(p.settingText("COLOUR.SET", "SYA"), "GR");
 }
 
 }  // namespace
