@@ -1,5 +1,9 @@
 // The utilities menu: its box, items and messages, the first-letter picks,
 // the screen it keeps, and the catalogue open again after every item.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include "shell/main_menu.h"
 #include "utility/utility_fixture.h"
 
@@ -75,6 +79,33 @@ TEST_F(UtilityTest, EveryItemEndsWithTheCatalogueOpenOnItsFirstRecord) {
     EXPECT_TRUE(showsAt("back", 5, 13, "}Utilities{"));
     EXPECT_TRUE(showsAt("back", 11, 30, std::string(40, ' ')));  // the message window went with the kept screen
     EXPECT_EQ(titleCount(), 3);
+}
+
+// Shell To DOS with a shell that writes down its prompt and ends: the
+// terminal lent once, the utilities menu back over the kept screen.
+TEST_F(UtilityTest, ShellToDosLendsTheTerminalWithThePromptSet) {
+    addVideos({{1, "Alien"}});
+    const std::string script = (p.home() / "shell.sh").string(), out = (p.home() / "seen").string();
+    {
+        std::ofstream s(script);
+        s << "#!/bin/sh\nprintf '%s' \"$PS1\" > '" << out << "'\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const char* old = std::getenv("SHELL");
+    const std::string saved = old ? old : "";
+    setenv("SHELL", script.c_str(), 1);
+    term().type("s");
+    term().snapshot("back");
+    runUtilities();
+    if (old) setenv("SHELL", saved.c_str(), 1);
+    else unsetenv("SHELL");
+    std::ifstream in(out);
+    std::string prompt((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(prompt, "Type EXIT To Return To Moviquarium\n${PWD}>");
+    EXPECT_EQ(term().suspends(), 1);
+    EXPECT_TRUE(showsAt("back", 5, 13, "}Utilities{"));
+    EXPECT_TRUE(showsAt("back", 15, 11, "Shell To DOS   "));
+    EXPECT_EQ(titleCount(), 1);
 }
 
 // The main menu runs the whole utilities menu with the records marked
