@@ -150,7 +150,9 @@ public:
     // to a new table of the same structure.
     bool copyTo(std::string_view path);
     // Appends every record of another table, fields matched by name; deleted
-    // marks come along.
+    // marks come along. Text is cut to the width, numbers are read from text;
+    // a number too wide for its field is "field numeric overflow" and nothing
+    // is appended.
     bool appendFrom(std::string_view path);
     // The visible records sorted on the listed fields, ascending, first field
     // first, into a new table of the same structure.

@@ -190,6 +190,20 @@ bool WorkArea::appendFrom(std::string_view path) {
         std::vector<std::pair<int, int>> pairs;  // (target field, source field)
         for (size_t i = 0; i < a.dbf.fields().size(); ++i)
             if (int j = src.fieldIndex(a.dbf.fields()[i].name); j >= 0) pairs.emplace_back(static_cast<int>(i), j);
+        // A number too wide for its field stops the append before any record
+        // is written, so a failed import never leaves half its records behind.
+        for (uint32_t n = 1; n <= src.count(); ++n) {
+            const char* from = src.record(n);
+            for (auto [i, j] : pairs) {
+                const auto& to = a.dbf.fields()[static_cast<size_t>(i)];
+                const auto& fs = src.fields()[static_cast<size_t>(j)];
+                if (to.type == 'N' &&
+                    !codec::formatNumber(codec::parseNumber(std::string_view(from + src.offset(j),
+                                                                             static_cast<size_t>(fs.len))),
+                                         to.len, to.dec))
+                    throw FailureError({"field numeric overflow", "APPEND", std::string(path), to.name});
+            }
+        }
         std::string rec;
         if (!a.holdHeader()) throw FailureError({"lock required", "APPEND", a.given, "another program is appending"});
         for (uint32_t n = 1; n <= src.count(); ++n) {
