@@ -12,16 +12,21 @@ namespace mq::test {
 namespace {
 namespace fs = std::filesystem;
 
+const char* const kCannotMount = "cannot mount a small tmpfs here (the test needs root)";
+
 class SmallDrive : public UtilityTest {
 public:
-    // The catalogue made anew, with this many videos, on a drive of its own
-    // of that size, which becomes the data drive.
-    void placeCatalogue(char letter, long kilobytes, int videos) {
+    // A drive of its own of that size, mounted for the test, becomes the data
+    // drive. False where no tmpfs can be mounted.
+    bool mountDrive(char letter, long kilobytes) {
         st->db.closeAll();
         dir = p.mapDrive(letter);
         disk = std::make_unique<SmallDisk>(dir, kilobytes);
-        if (!disk->mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
         st->DD = std::string(1, letter);
+        return disk->mounted();
+    }
+    // The catalogue made anew there with this many videos.
+    void fillCatalogue(int videos) {
         createDataFiles(*st);
         ASSERT_TRUE(openCatalogue(*st));
         WorkArea& area = st->main();
@@ -57,7 +62,8 @@ class NotEnoughSpace : public SmallDrive, public ::testing::WithParamInterface<S
 // Too little room on drive C for a copy of the table: the shortfall in bytes
 // (whole, even past six digits), and the index is not touched.
 TEST_P(NotEnoughSpace, OnDriveCSaysTheShortfallAndLeavesTheIndex) {
-    placeCatalogue('C', GetParam().kilobytes, GetParam().videos);
+    if (!mountDrive('C', GetParam().kilobytes)) GTEST_SKIP() << kCannotMount;
+    fillCatalogue(GetParam().videos);
     const long long shortfall = needed() - freeSpace(st->tablePath());
     ASSERT_GT(shortfall, 0);
     term().type("t");
@@ -82,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Shortfalls, NotEnoughSpace,
 
 // Drive E is not tested: the order is built when the index fits.
 TEST_F(SmallDrive, OnDriveEThereIsNoTest) {
-    placeCatalogue('E', 256, 200);
+    if (!mountDrive('E', 256)) GTEST_SKIP() << kCannotMount;
+    fillCatalogue(200);
     ASSERT_LT(freeSpace(st->tablePath()), needed());
     runItem('t');
     EXPECT_EQ(indexKey(), "TITLE");
@@ -98,7 +105,8 @@ class DiskFills : public SmallDrive, public ::testing::WithParamInterface<FullCa
 // The table fits but its rewrite does not: a clear message, the old files
 // whole, no temporary file left behind.
 TEST_P(DiskFills, InTheMiddleOfARewriteLeavesTheOldFilesWhole) {
-    placeCatalogue(GetParam().drive, 256, 200);
+    if (!mountDrive(GetParam().drive, 256)) GTEST_SKIP() << kCannotMount;
+    fillCatalogue(200);
     const std::vector<StoredVideo> before = inRecordOrder();
     ASSERT_TRUE(openCatalogue(*st));
     term().type(std::string(1, GetParam().letter));
