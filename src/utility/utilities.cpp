@@ -31,7 +31,7 @@ const UtilityItem kItems[] = {
 // The index keys of items 1 to 5.
 const char* const kOrderKeys[] = {"TITLE", "TNUM", "STAR", "RATE", "CAT"};
 
-constexpr int kBuildForSpeed = 6, kGhostBuster = 7, kDefaultSetUp = 8, kPrinterSetUp = 9, kShell = 10;
+constexpr int kBuildForSpeed = 6, kGhostBuster = 7, kDefaultSetUp = 8, kPrinterSetUp = 9, kShell = 10, kUpgrade = 11;
 
 int menuChoice(State& st) {
     box(5, 10, 17, 26, st.FRAME);
@@ -58,7 +58,8 @@ void runItem(State& st, int choice) {
             return;
         case kPrinterSetUp: return PRINT(st);
         case kShell: return shellToDos(st);
-        default: return upgradeFiles(st);
+        case kUpgrade: return upgradeFiles(st);
+        default: return;
     }
 }
 
