@@ -111,9 +111,9 @@ TEST_P(MainMenuChoice, ReturnsWithTheHighlightOnTheFirstItem) {
 
 INSTANTIATE_TEST_SUITE_P(Choices, MainMenuChoice,
                          ::testing::Values(Choice{"SmallF", {'f', Esc}}, Choice{"CapitalF", {'F', Esc}},
-                                           Choice{"SmallL", {'l'}}, Choice{"SmallU", {'u'}},
+                                           Choice{"SmallL", {'l'}}, Choice{"SmallU", {'u', Esc}},
                                            Choice{"EnterOnFind", {Down, Down, Down, Enter, Esc}},
-                                           Choice{"PgDnOnUtilities", {End, PgDn}},
+                                           Choice{"PgDnOnUtilities", {End, PgDn, Esc}},
                                            Choice{"CtrlWOnLabels", {Down, Down, CtrlW}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
