@@ -32,9 +32,11 @@ struct Stream {
     std::string output = kLooseRun;
     bool labels = false;
 };
+// Never destroyed: the program closes the printer before it ends, and a
+// rendering must not be torn down after the fonts it draws with are gone.
 Stream& stream() {
-    static Stream s;
-    return s;
+    static Stream* const s = new Stream;
+    return *s;
 }
 
 std::string destination() {
