@@ -29,6 +29,13 @@ const std::vector<HelpContext>& helpContexts() {
         {"ASKTITLE", "\"Title ?\"", {"TITLE"}},
         {"VIDUP", "\"}Change{\" card and the step to the next card", cardFields()},
         {"VIDDEL", "\"}Erase{\" card and \"Are You Sure?\"", {"ANS"}},
+        {"VIDFIND", "\"}Find!{\" menu and its questions (\"Feature?\", \"Tape Number?\", ...)", {"SELECTN"}},
+        {"FOUND", "\"}Find Me!{\" matches and the \"}Found!{\" card", {}},
+        {"COMBOZ", "\"KomboZ\" menu and its questions",
+         {"TITLE", "STAR", "COSTAR", "CAT", "RATE", "USER1", "USER2", "USER3"}},
+        {"ANDOR", "\"{A}nd/{O}r?\"", {"ANSWER"}},
+        {"VIDUTIL", "\"}Utilities{\" menu and \"Upgrade To 7.50\"", {"LOCATION", "SELECTN"}},
+        {"PRINT", "\"}Printer SetUp{\"", {"ELITE", "PICA", "DW", "DH", "CONDEN"}},
     };
     return contexts;
 }

@@ -104,6 +104,45 @@ TEST(HelpWalk, EveryScreenAndInputField) {
     t.press(key::Esc);
     t.press(key::Esc);
 
+    // "Find!": the menu, "Feature?", the matches, KomboZ and {A}nd/{O}r.
+    t.type("f");
+    walk.help("find menu");
+    t.type("F");
+    walk.help("Feature?");
+    t.type("walk");
+    t.press(key::Enter);
+    walk.help("Find Me! list");
+    t.press(key::Esc);
+    t.type("K");
+    walk.help("KomboZ menu");
+    t.press(key::Enter);
+    walk.help("KomboZ title");
+    t.type("walk");
+    t.press(key::Enter);
+    t.press(key::Down);
+    t.press(key::Enter);
+    walk.help("And/Or");
+    t.type("a");
+    walk.help("KomboZ star");
+    t.press(key::Esc);
+    t.press(key::Esc);
+    t.press(key::Esc);
+
+    // "Utilities": the menu, "}Printer SetUp{" and "Upgrade To 7.50".
+    t.type("u");
+    walk.help("utilities menu");
+    t.type("P");
+    for (const char* field : {"ELITE", "PICA", "DW", "DH", "CONDEN"}) {
+        walk.help(std::string("printer ") + field);
+        t.press(std::string(field) == "CONDEN" ? key::PgDn : key::Enter);
+    }
+    t.type("U");
+    walk.help("upgrade location");
+    t.press(key::Enter);
+    walk.help("upgrade file name");
+    t.press(key::Enter);
+    t.press(key::Esc);
+
     // "Erase Video": the card's "Are You Sure?", kept with N.
     t.type("e");
     t.press(key::Enter);
@@ -112,7 +151,7 @@ TEST(HelpWalk, EveryScreenAndInputField) {
     t.press(key::Esc);
     t.press(key::Esc);
     EXPECT_TRUE(endedWith(p.runProgram(), 0));
-    EXPECT_EQ(walk.places(), 36u);
+    EXPECT_EQ(walk.places(), 51u);
     walk.check();
     const std::pair<const char*, const char*> headings[] = {
         {"title page", "Help on MOVIQUARIUM"},          {"set-up DAT", "Help on DATA DRIVE"},
@@ -120,7 +159,13 @@ TEST(HelpWalk, EveryScreenAndInputField) {
         {"add COM8", "Help on SYNOPSIS"},               {"add Another?", "Help on ANOTHER?"},
         {"change pick list", "Help on PICKING A VIDEO"}, {"Video Number?", "Help on VIDEO NUMBER"},
         {"change card", "Help on TAPE NUMBER"},         {"Title ?", "Help on VIDEO TITLE"},
-        {"erase Are You Sure?", "Help on ARE YOU SURE?"},
+        {"erase Are You Sure?", "Help on ARE YOU SURE?"},   {"find menu", "Help on FIND!"},
+        {"Feature?", "Help on WHAT TO FIND"},           {"Find Me! list", "Help on PICKING A VIDEO"},
+        {"KomboZ menu", "Help on KOMBOZ FIND!"},        {"KomboZ title", "Help on KOMBOZ CONDITION"},
+        {"And/Or", "Help on AND OR"},                   {"KomboZ star", "Help on KOMBOZ CONDITION"},
+        {"utilities menu", "Help on UTILITIES"},        {"printer ELITE", "Help on 12 CPI"},
+        {"printer CONDEN", "Help on CONDENSED"},        {"upgrade location", "Help on LOCATION OF DATA FILES"},
+        {"upgrade file name", "Help on DATA FILE NAME"},
     };
     for (const auto& [place, heading] : headings) EXPECT_EQ(walk.heading(place), heading) << place;
 }
