@@ -46,7 +46,7 @@ bool WorkArea::copyTo(std::string_view path) {
         const Target t = targetOf(path, "COPY");
         KeepPosition keep(a);
         TableWriter out(t.table, t.memo, a.dbf.fields());
-        for (a.top(); !a.eof; a.skip(1)) out.add(a.cur, &a.dbt);
+        for (a.top(); !a.eof; a.skip(1)) out.add(a.rec(), &a.dbt);
         out.finish();
         out.commit();
     });

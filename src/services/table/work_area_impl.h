@@ -40,6 +40,7 @@ struct WorkArea::Impl {
     uint32_t recno = 0;
     bool eof = true, bof = true, found = false;
     const char* cur = nullptr;  // the current record: in the read buffer, in own, or blank
+    uint32_t unread = 0;        // stand() names the record; it is read at the first look (rec())
     std::string own;            // the current record once it is changed
     bool dirty = false;
     std::string blank;
@@ -54,7 +55,7 @@ struct WorkArea::Impl {
     [[noreturn]] void fail(const char* info, const char* model, std::string file = {}, std::string detail = {}) const;
     void requireTable(const char* model) const;
     int fieldOrFail(std::string_view name, const char* model) const;
-    std::string_view bytes(int field) const;
+    std::string_view bytes(int field);
 
     // Opening and closing.
     void openTable(std::string_view path, OpenMode how);
@@ -70,9 +71,11 @@ struct WorkArea::Impl {
     void commit();        // writePending(), then every held-back append reaches the file
     bool holdHeader();    // shared use: the append lock, until commit(); false when busy
     void stand(uint32_t n);
+    const char* rec();    // the current record, read now if stand() left it unread
+    const char* shown();  // rec() for the field accessors: a failure goes to the handler
     void phantom();
     void makeOwn();
-    bool visible() const;
+    bool visible();
 
     // Raw movement in the controlling order (no filter); false at the end.
     Ntx* control();

@@ -27,25 +27,44 @@ void WorkArea::Impl::commit() {
 void WorkArea::Impl::stand(uint32_t n) {
     lockChecked = 0;
     recno = n;
-    cur = dbf.record(n);
+    unread = n;
+}
+
+const char* WorkArea::Impl::rec() {
+    if (unread) {
+        cur = dbf.record(unread);
+        unread = 0;
+    }
+    return cur;
+}
+
+const char* WorkArea::Impl::shown() {
+    // Outside an operation a record that can no longer be read (the file
+    // shrank under us) is reported like any other failure and reads as blank.
+    if (unread && !guarded("READ", given, [&] { rec(); })) {
+        cur = blank.data();
+        unread = 0;
+    }
+    return cur;
 }
 
 void WorkArea::Impl::phantom() {
     recno = dbf.count() + 1;
     cur = blank.data();
+    unread = 0;
     eof = true;
     cursorSynced = false;
 }
 
 void WorkArea::Impl::makeOwn() {
-    if (cur != own.data()) {
+    if (rec() != own.data()) {
         own.assign(cur, static_cast<size_t>(dbf.recordSize()));
         cur = own.data();
     }
 }
 
-bool WorkArea::Impl::visible() const {
-    if (settings.skipErased && cur[0] == '*') return false;
+bool WorkArea::Impl::visible() {
+    if (settings.skipErased && rec()[0] == '*') return false;
     return !filter || filter(self);
 }
 
@@ -68,7 +87,7 @@ std::string WorkArea::Impl::keyOf(const IndexSlot& slot, const char* rec) const 
 void WorkArea::Impl::syncCursor() {
     if (cursorSynced) return;
     Ntx& ntx = *control();
-    const std::string key = keyOf(*indexes[static_cast<size_t>(order - 1)], cur);
+    const std::string key = keyOf(*indexes[static_cast<size_t>(order - 1)], rec());
     if (!ntx.find(key, recno)) ntx.seek(key);
     cursorSynced = true;
 }
@@ -263,7 +282,8 @@ bool WorkArea::seek(std::string_view key, bool soft) {
             a.cursorSynced = true;
         }
         while (any && !a.visible()) any = a.rawNext();
-        if (any) hit = a.keyOf(slot, a.cur).compare(0, wanted.size(), wanted) == 0;
+        // The key under the index cursor is the record's; the record itself is read only when asked for.
+        if (any) hit = ntx->key().compare(0, wanted.size(), wanted) == 0;
         if (!any || (!hit && !soft)) a.phantom();
         a.found = hit;
     });
