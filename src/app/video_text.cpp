@@ -17,6 +17,28 @@ std::string upperAZ(std::string_view text) {
     return out;
 }
 
+namespace {
+char foldAZ(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equalsAZ(const char* text, std::string_view upperNeedle) {
+    for (size_t k = 0; k < upperNeedle.size(); ++k)
+        if (foldAZ(text[k]) != upperNeedle[k]) return false;
+    return true;
+}
+}  // namespace
+
+bool containsAZ(std::string_view text, std::string_view upperNeedle) {
+    if (upperNeedle.size() > text.size()) return false;
+    const size_t last = text.size() - upperNeedle.size();
+    for (size_t at = 0; at <= last; ++at)
+        if (equalsAZ(text.data() + at, upperNeedle)) return true;
+    return false;
+}
+
+bool startsWithAZ(std::string_view text, std::string_view upperNeedle) {
+    return upperNeedle.size() <= text.size() && equalsAZ(text.data(), upperNeedle);
+}
+
 std::string trimRight(std::string_view text) {
     const size_t end = text.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));

@@ -219,6 +219,32 @@ TEST(IndexOrderReads, TableCutShortUnderTheReaderIsAnOpenError) {
     EXPECT_EQ(trimmed(area.str("TITLE")), "Film 5");
 }
 
+// eachShown gives what a walk in record order shows, with or without the
+// filter and skip-erased, records just appended included, and leaves the
+// area where it stood.
+TEST_F(Navigation, EachShownSeesWhatAWalkSees) {
+    ASSERT_TRUE(area.appendBlank());
+    ASSERT_TRUE(area.replace("TNUM", 77.0));
+    area.go(3);
+    for (bool skipErased : {false, true})
+        for (bool filtered : {false, true}) {
+            SCOPED_TRACE(std::to_string(skipErased) + std::to_string(filtered));
+            settings.skipErased = skipErased;
+            if (filtered)
+                area.setFilter([](const WorkArea& a) { return a.num("TNUM") != 40; });
+            else
+                area.clearFilter();
+            std::vector<double> walked, shown;
+            const uint32_t standing = area.recno();
+            area.eachShown(area.fieldIndex("TNUM"), [&](std::string_view v) { shown.push_back(storedNumber(v)); });
+            EXPECT_EQ(area.recno(), standing);
+            area.setOrder(0);
+            for (area.goTop(); !area.eof(); area.skip()) walked.push_back(area.num("TNUM"));
+            EXPECT_EQ(shown, walked);
+            area.go(standing);
+        }
+}
+
 // A seek answers from the index alone: the record is read when a field is asked for.
 TEST(IndexOrderReads, SeekFindsWithoutReadingTheRecord) {
     TempDir dir;

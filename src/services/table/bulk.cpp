@@ -22,20 +22,6 @@ Target targetOf(std::string_view path, const char* model) {
     return {hostOrFail(name, model), hostOrFail(memoName(name), model)};
 }
 
-// Remembers the record pointer of an area and goes back to it.
-struct KeepPosition {
-    WorkArea::Impl& a;
-    uint32_t recno;
-    explicit KeepPosition(WorkArea::Impl& area) : a(area), recno(area.eof ? 0 : area.recno) {}
-    ~KeepPosition() {
-        try {
-            a.eof = a.bof = false;
-            a.cursorSynced = false;
-            if (recno) a.stand(recno); else a.phantom();
-        } catch (...) {
-        }
-    }
-};
 }  // namespace
 
 bool WorkArea::copyTo(std::string_view path) {

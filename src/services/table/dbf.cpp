@@ -11,6 +11,7 @@
 namespace mq {
 namespace {
 constexpr size_t kCacheBytes = 256 * 1024;
+constexpr uint64_t kScanAheadBytes = 32 * 1024;
 constexpr char kEnd = 0x1A;
 
 uint16_t u16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -285,6 +286,32 @@ const char* Dbf::jumpRecord(uint32_t n) {
     if (map_.copy(jumped_.data(), rs, off)) return jumped_.data();
     if (file_.readAt(jumped_.data(), rs, off) != rs) pastTheEnd();
     return jumped_.data();
+}
+
+void Dbf::scan(size_t upto, const std::function<void(const char*)>& each) {
+    const size_t rs = static_cast<size_t>(recordSize_);
+    upto = std::min(upto, rs);
+    const uint64_t end = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(count_) * rs;
+    if (mappable_ && count_ > 0 && end > map_.length()) mappable_ = map_.cover(file_.fd(), std::max(end, file_.size()));
+    if (!mappable_) {
+        // Without a view the records come through the read buffer, whole.
+        for (uint32_t n = 1; n <= count_; ++n) each(record(n));
+        return;
+    }
+    // Each record is apt to start a new page, where the processor's own read
+    // ahead stops: ask for the ones a few pages on meanwhile.
+    const uint64_t ahead = std::max<uint64_t>(kScanAheadBytes / rs, 1) * rs;
+    std::string prefix(upto, ' ');
+    for (uint64_t off = headerSize_; off < end; off += rs) {
+        map_.prefetch(off + ahead, upto);
+        if (!map_.copy(prefix.data(), upto, off)) pastTheEnd();
+        each(prefix.data());
+    }
+}
+
+void Dbf::prefetch(uint32_t n) const {
+    const size_t rs = static_cast<size_t>(recordSize_);
+    map_.prefetch(static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(n - 1) * rs, rs);
 }
 
 void Dbf::pastTheEnd() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,11 @@ public:
     // flushTail(), flush() or close(); record() sees them meanwhile.
     void write(uint32_t n, const char* rec);
     void flushTail();
+    // Calls each() with the first `upto` bytes of every record, in file order
+    // (appended records must have reached the file: flushTail()).
+    void scan(size_t upto, const std::function<void(const char*)>& each);
+    // A hint that record n will be read soon (index order knows the next few).
+    void prefetch(uint32_t n) const;
     // Takes the record count from the header again (another program may
     // have appended).
     void refreshCount();

@@ -27,6 +27,12 @@ public:
     // Copies n bytes at off to out; false when they lie outside the view or
     // the file has shrunk under it (the view is then dropped).
     bool copy(void* out, size_t n, uint64_t off);
+    // A hint that n bytes at off will be copied soon.
+    void prefetch(uint64_t off, size_t n) const {
+        if (!base_ || off > length_ || n > length_ - off) return;
+        const char* from = static_cast<const char*>(base_) + off;
+        for (size_t line = 0; line < n; line += 64) __builtin_prefetch(from + line);
+    }
 
 private:
     void* base_ = nullptr;

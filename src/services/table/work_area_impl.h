@@ -84,6 +84,7 @@ struct WorkArea::Impl {
     bool rawFirst();
     bool rawLast();
     bool rawNext();
+    void readAhead(const Ntx& ntx);
     bool rawPrev();
 
     void refreshShared();  // shared use: the count and records as another program left them
@@ -97,6 +98,21 @@ struct WorkArea::Impl {
     std::string keyOf(const IndexSlot& slot, const char* rec) const;
     void buildIndex(const std::filesystem::path& path, const std::string& keyExpr, int field, bool unique, Dbf& from);
     void insertKeys(uint32_t n, const char* rec);
+};
+
+// Remembers the record pointer of an area and goes back to it.
+struct KeepPosition {
+    WorkArea::Impl& a;
+    uint32_t recno;
+    explicit KeepPosition(WorkArea::Impl& area) : a(area), recno(area.eof ? 0 : area.recno) {}
+    ~KeepPosition() {
+        try {
+            a.eof = a.bof = false;
+            a.cursorSynced = false;
+            if (recno) a.stand(recno); else a.phantom();
+        } catch (...) {
+        }
+    }
 };
 
 // A table or index name with its default extension when it has none.

@@ -127,11 +127,25 @@ bool WorkArea::Impl::rawNext() {
             if (onCurrent ? !ntx->next() : !ntx->valid()) return false;
         }
         stand(indexRecno(*ntx));
+        readAhead(*ntx);
         return true;
     }
     if (recno >= dbf.count()) return false;
     stand(recno + 1);
     return true;
+}
+
+// Walking forward in index order reads records far apart; asking for the
+// next few early lets their reads overlap instead of waiting on each in turn.
+void WorkArea::Impl::readAhead(const Ntx& ntx) {
+    constexpr int kAhead = 8;
+    const uint32_t count = dbf.count();
+    auto hint = [&](uint32_t n) {
+        if (n != 0 && n <= count) dbf.prefetch(n);
+    };
+    hint(ntx.recnoAhead(kAhead));
+    if (ntx.recnoAhead(-1) == 0)  // first in its page: the ones before that as well
+        for (int k = 1; k < kAhead; ++k) hint(ntx.recnoAhead(k));
 }
 
 bool WorkArea::Impl::rawPrev() {
@@ -319,6 +333,29 @@ bool WorkArea::locate(const Filter& condition) {
             }
     });
     return a.found;
+}
+
+void WorkArea::eachShown(int field, const std::function<void(std::string_view)>& each) {
+    Impl& a = *impl_;
+    if (!a.isOpen() || field < 0 || field >= static_cast<int>(a.dbf.fields().size())) return;
+    const size_t offset = static_cast<size_t>(a.dbf.offset(field));
+    const size_t len = static_cast<size_t>(a.dbf.fields()[static_cast<size_t>(field)].len);
+    guarded("COUNT", a.given, [&] {
+        a.commit();
+        a.refreshShared();
+        if (!a.filter) {
+            const bool skipErased = a.settings.skipErased;
+            a.dbf.scan(offset + len, [&](const char* rec) {
+                if (!(skipErased && rec[0] == '*')) each(std::string_view(rec + offset, len));
+            });
+            return;
+        }
+        KeepPosition keep(a);
+        for (uint32_t n = 1; n <= a.dbf.count(); ++n) {
+            a.stand(n);
+            if (a.visible()) each(a.bytes(field));
+        }
+    });
 }
 
 long WorkArea::count() {

@@ -263,7 +263,9 @@ std::string WorkArea::str(std::string_view field) const {
     return text;
 }
 
+double storedNumber(std::string_view stored) { return codec::parseNumber(stored); }
 double WorkArea::num(std::string_view field) const { return codec::parseNumber(strView(field)); }
+double WorkArea::num(int field) const { return codec::parseNumber(strView(field)); }
 bool WorkArea::logical(std::string_view field) const { return codec::parseLogical(strView(field)); }
 
 }  // namespace mq
