@@ -55,11 +55,11 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
             std::find(operations_.begin(), operations_.end(), operation) == operations_.end())
             operations_.push_back(operation);
         const double ms = inMilliseconds(run.GetAdjustedRealTime(), run.time_unit);
-        if (median) {
+        if (median)
             medians_[*parts] = ms;
-            continue;
-        }
-        times_[*parts].push_back(ms);
+        else
+            times_[*parts].push_back(ms);
+        // Every repetition finds the same, so the median's counter is the result too.
         if (auto result = run.counters.find(kResult); result != run.counters.end())
             results_[*parts] = result->second.value;
     }
@@ -76,12 +76,15 @@ std::vector<std::string> RatioReporter::enginesOf(const std::string& operation) 
     std::set<std::string> engines;
     for (const auto& [key, _] : times_)
         if (std::get<0>(key) == operation) engines.insert(std::get<1>(key));
+    for (const auto& [key, _] : medians_)
+        if (std::get<0>(key) == operation) engines.insert(std::get<1>(key));
     return {engines.begin(), engines.end()};
 }
 
 std::vector<long> RatioReporter::sizes() const {
     std::set<long> sizes;
     for (const auto& [key, _] : times_) sizes.insert(std::get<2>(key));
+    for (const auto& [key, _] : medians_) sizes.insert(std::get<2>(key));
     return {sizes.begin(), sizes.end()};
 }
 
