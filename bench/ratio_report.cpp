@@ -174,6 +174,7 @@ void RatioReporter::Finalize() {
     printTable("scan", "floor", {{"vs pread+test", "Scan", "ours", "Scan", "pread"},
                                  {"vs pread only", "Scan", "ours", "Scan", "copy"}});
     printTable("filter", "scan", {{"title search", "TitleFilter", "ours", "Scan", "ours"}});
+    printTable("printing", "cairo", {{"listing pdf", "PrintListing", "ours", "PrintListing", "cairo"}});
     printWalkCost();
     checkResults();
     GetOutputStream().flush();

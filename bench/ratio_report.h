@@ -5,6 +5,7 @@
 //    (ours/SQLite time, below 1 is faster);
 //  - the substring scan against its floors (pread with the same test, pread alone);
 //  - the program's title filter against the engine's scan path;
+//  - the Listing rendered to PDF against cairo writing the same lines;
 //  - the cost per record of a walk in index order at each size.
 // Every run leaves what it found in its "result" counter; runs of one
 // operation and size that disagree are listed, and failed() is true.

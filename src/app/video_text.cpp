@@ -18,25 +18,29 @@ std::string upperAZ(std::string_view text) {
 }
 
 namespace {
-char foldAZ(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool equalsAZ(const char* text, std::string_view upperNeedle) {
-    for (size_t k = 0; k < upperNeedle.size(); ++k)
-        if (foldAZ(text[k]) != upperNeedle[k]) return false;
+constexpr char foldAZ(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equalAZ(const char* text, std::string_view needle) {
+    for (size_t k = 0; k < needle.size(); ++k)
+        if (foldAZ(text[k]) != foldAZ(needle[k])) return false;
     return true;
 }
+
 }  // namespace
 
-bool containsAZ(std::string_view text, std::string_view upperNeedle) {
-    if (upperNeedle.size() > text.size()) return false;
-    const size_t last = text.size() - upperNeedle.size();
+bool containsAZ(std::string_view text, std::string_view needle) {
+    if (needle.size() > text.size()) return false;
+    if (needle.empty()) return true;
+    const char first = foldAZ(needle[0]);
+    const size_t last = text.size() - needle.size();
     for (size_t at = 0; at <= last; ++at)
-        if (equalsAZ(text.data() + at, upperNeedle)) return true;
+        if (foldAZ(text[at]) == first && equalAZ(text.data() + at, needle)) return true;
     return false;
 }
 
-bool startsWithAZ(std::string_view text, std::string_view upperNeedle) {
-    return upperNeedle.size() <= text.size() && equalsAZ(text.data(), upperNeedle);
+bool beginsWithAZ(std::string_view text, std::string_view entry) {
+    return entry.size() <= text.size() && equalAZ(text.data(), entry);
 }
 
 std::string trimRight(std::string_view text) {

@@ -1,4 +1,4 @@
-// The filters' in-place text tests, against upper-casing a copy and searching it.
+// The searches' in-place text tests, against upper-casing copies and searching them.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,8 +11,8 @@ namespace {
 
 struct MatchCase {
     const char* text;
-    const char* needle;  // in capitals
-    bool contains, startsWith;
+    const char* needle;
+    bool contains, beginsWith;
 };
 
 TEST(TextMatch, FoldsOnlyAToZ) {
@@ -25,13 +25,13 @@ TEST(TextMatch, FoldsOnlyAToZ) {
         {"", "", true, true},
         {"Am\x82lie", "AM\x82LIE", true, true},  // other bytes compare as they are
         {"Am\x82lie", "AM\x90LIE", false, false},
-        {"search text in lower case", "text", false, false},  // folded titles never hold a to z
+        {"search text in lower case", "text", true, false},  // the search text is folded too
         {"ends with it", "IT", true, false},
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.needle);
         EXPECT_EQ(containsAZ(c.text, c.needle), c.contains);
-        EXPECT_EQ(startsWithAZ(c.text, c.needle), c.startsWith);
+        EXPECT_EQ(beginsWithAZ(c.text, c.needle), c.beginsWith);
     }
 }
 
@@ -44,10 +44,10 @@ TEST(TextMatch, AgreesWithSearchingAnUpperCasedCopy) {
         return s;
     };
     for (int i = 0; i < 5000; ++i) {
-        const std::string title = text(12), needle = upperAZ(text(3));
+        const std::string title = text(12), needle = text(3);
         SCOPED_TRACE(title + " / " + needle);
-        EXPECT_EQ(containsAZ(title, needle), upperAZ(title).find(needle) != std::string::npos);
-        EXPECT_EQ(startsWithAZ(title, needle), upperAZ(title).rfind(needle, 0) == 0);
+        EXPECT_EQ(containsAZ(title, needle), upperAZ(title).find(upperAZ(needle)) != std::string::npos);
+        EXPECT_EQ(beginsWithAZ(title, needle), upperAZ(title).rfind(upperAZ(needle), 0) == 0);
     }
 }
 
