@@ -70,7 +70,7 @@ std::vector<uint32_t> sortedRecords(WorkArea::Impl& a, const std::vector<std::st
         for (uint32_t n = 1; n <= a.dbf.count(); ++n) take(n, a.dbf.record(n));
     } else {
         KeepPosition keep(a);
-        for (a.top(); !a.eof; a.skip(1)) take(a.recno, a.cur);
+        for (a.top(); !a.eof; a.skip(1)) take(a.recno, a.rec());
     }
     std::vector<uint32_t> order(table.size() / entry);
     std::iota(order.begin(), order.end(), 0u);

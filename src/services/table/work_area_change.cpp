@@ -62,12 +62,12 @@ bool WorkArea::appendBlank() {
             if (locks::take(fd, locks::Write, locks::recordByte(n))) a.lockedRecords.push_back(n);
         }
         a.own = a.blank;
-        a.cur = a.own.data();
+        a.curBytes = a.own.data();
         a.unread = 0;
         a.recno = n;
         a.lockChecked = 0;
         a.eof = a.bof = false;
-        a.insertKeys(n, a.cur);
+        a.insertKeys(n, a.curBytes);
         appended = true;
     });
     return appended;
@@ -99,7 +99,7 @@ bool writeField(WorkArea::Impl& a, std::string_view name, const char* model, Put
         put(f, a.own.data() + a.dbf.offset(i));
         a.dirty = true;
         for (auto& [slot, oldKey] : moved) {
-            std::string newKey = a.keyOf(*slot, a.cur);
+            std::string newKey = a.keyOf(*slot, a.curBytes);
             if (newKey == oldKey) continue;
             slot->ntx.erase(oldKey, a.recno);
             slot->ntx.insert(newKey, a.recno);

@@ -41,7 +41,7 @@ struct WorkArea::Impl {
 
     uint32_t recno = 0;
     bool eof = true, bof = true, found = false;
-    const char* cur = nullptr;  // the current record: in the read buffer, in own, or blank
+    const char* curBytes = nullptr;  // the current record (read it through rec()): read buffer, own or blank
     uint32_t unread = 0;        // stand() names the record; it is read at the first look (rec())
     std::string own;            // the current record once it is changed
     bool dirty = false;

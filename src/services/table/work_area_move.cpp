@@ -32,25 +32,25 @@ void WorkArea::Impl::stand(uint32_t n) {
 
 const char* WorkArea::Impl::rec() {
     if (unread) {
-        cur = dbf.record(unread);
+        curBytes = dbf.record(unread);
         unread = 0;
     }
-    return cur;
+    return curBytes;
 }
 
 const char* WorkArea::Impl::shown() {
     // Outside an operation a record that can no longer be read (the file
     // shrank under us) is reported like any other failure and reads as blank.
     if (unread && !guarded("READ", given, [&] { rec(); })) {
-        cur = blank.data();
+        curBytes = blank.data();
         unread = 0;
     }
-    return cur;
+    return curBytes;
 }
 
 void WorkArea::Impl::phantom() {
     recno = dbf.count() + 1;
-    cur = blank.data();
+    curBytes = blank.data();
     unread = 0;
     eof = true;
     cursorSynced = false;
@@ -58,8 +58,8 @@ void WorkArea::Impl::phantom() {
 
 void WorkArea::Impl::makeOwn() {
     if (rec() != own.data()) {
-        own.assign(cur, static_cast<size_t>(dbf.recordSize()));
-        cur = own.data();
+        own.assign(curBytes, static_cast<size_t>(dbf.recordSize()));
+        curBytes = own.data();
     }
 }
 

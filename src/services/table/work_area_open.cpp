@@ -169,7 +169,7 @@ void WorkArea::Impl::closeTable() {
     recno = 0;
     eof = bof = true;
     found = false;
-    cur = nullptr;
+    curBytes = nullptr;
     unread = 0;
     dirty = false;
 }
@@ -235,7 +235,7 @@ uint32_t WorkArea::reccount() const { return impl_->isOpen() ? impl_->dbf.count(
 bool WorkArea::eof() const { return impl_->eof; }
 bool WorkArea::bof() const { return impl_->bof; }
 bool WorkArea::found() const { return impl_->found; }
-bool WorkArea::deleted() const { return impl_->isOpen() && (impl_->cur || impl_->unread) && impl_->shown()[0] == '*'; }
+bool WorkArea::deleted() const { return impl_->isOpen() && (impl_->curBytes || impl_->unread) && impl_->shown()[0] == '*'; }
 int WorkArea::recordSize() const { return impl_->isOpen() ? impl_->dbf.recordSize() : 0; }
 int WorkArea::headerSize() const { return impl_->isOpen() ? impl_->dbf.headerSize() : 0; }
 
