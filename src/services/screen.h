@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -222,6 +223,79 @@ void eject();                            // form feed and carriage return (12, 1
 void setPrinterDestination(std::string destination);
 void closePrinter();
 
+// --- text viewer -----------------------------------------------------------------
+// Memo text as lines at a width: CR LF (or LF) is a hard line end, the soft
+// line end 0x8D 0x0A reads as a blank; tabs stop every 4 columns; a line
+// longer than the width breaks after its last blank within it, a word longer
+// than the width is cut.
+std::vector<std::string> textLines(std::string_view text, int width);
+int lineCount(std::string_view text, int width);
+
+// What the viewer's key handler answers for a key the viewer does not use.
+enum class ViewerAnswer { Leave, Ignore };
+using ViewerKeys = std::function<ViewerAnswer(int key)>;
+// Shows text read-only over the rectangle in the standard colour and waits
+// (blocking) for keys: Up, Down, PgUp, PgDn, Home (first line), End (last
+// page), Ctrl+PgUp and Ctrl+PgDn scroll; every other key goes to the handler.
+// Returns the key the handler left on.
+int viewText(int top, int left, int bottom, int right, std::string_view text, const ViewerKeys& keys);
+
+// --- list browser -------------------------------------------------------------
+// One column of rows with a heading (its text and a divider row under it) and
+// a highlight bar in the enhanced colour; Up, Down, PgUp, PgDn, Ctrl+PgUp
+// (first) and Ctrl+PgDn (last) move it. The rows are the caller's, counted
+// when the list opens; draw() gives a row's text and colour. The handler sees
+// each status and each other key and answers; Redraw draws the rows again
+// (after the caller changed them).
+enum class BrowseStatus { Idle, AboveFirst, BelowLast, Empty, Key };
+enum class BrowseAnswer { Leave, Continue, Redraw };
+struct ListRow {
+    std::string text;
+    ColourSlot colour = ColourSlot::Standard;
+};
+struct ListBrowser {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    std::string heading;
+    std::function<size_t()> count;
+    std::function<ListRow(size_t row)> draw;
+    // current: the highlighted row, which the handler may move.
+    std::function<BrowseAnswer(BrowseStatus status, int key, size_t& current)> keys;
+};
+// Runs until the handler answers Leave; returns the highlighted row.
+size_t browseList(const ListBrowser& list, size_t start);
+
+// A print run: one output chosen from the outputs menu, from choosing it to
+// the return to the menu (its pauses and alignment labels included). On a
+// rendered destination each run is one new file named after the output;
+// labels says it is printed on continuous label stock. Bytes printed outside
+// any run form one run named "Print", ended by closePrinter(). A run opened
+// inside another belongs to the outer one.
+class PrintRunScope {
+public:
+    explicit PrintRunScope(std::string output, bool labels = false);
+    // Finishes the file. Failing to, it raises "printer error" (model
+    // "PRINT"), unless an exception is already leaving the run.
+    ~PrintRunScope() noexcept(false);
+    PrintRunScope(const PrintRunScope&) = delete;
+    PrintRunScope& operator=(const PrintRunScope&) = delete;
+};
+
+// The destinations that render the pages rather than store the bytes
+// ("pdf:DIR", "png:DIR", "text:DIR"). The renderer is a layer above the
+// services, so the program installs its opener: it answers nullptr for a
+// destination that is not rendered, else a job that takes the run's bytes.
+// Its calls throw std::runtime_error, with a message, when the output cannot
+// be written.
+class RenderedPrintJob {
+public:
+    virtual ~RenderedPrintJob() = default;  // without finish(): the partial output is removed
+    virtual void write(std::string_view bytes) = 0;
+    virtual void finish() = 0;
+};
+using RenderedPrintOpener = std::function<std::unique_ptr<RenderedPrintJob>(
+    const std::string& destination, const std::string& output, bool labels)>;
+void setRenderedPrintOpener(RenderedPrintOpener opener);
+
 // --- guards for procedures that visit from inside another screen -------------
 // F1, F10, a print pause or a sub-screen opens one of these and changes what
 // it likes; the destructor puts everything back, on every way out,
@@ -280,7 +354,13 @@ void sleepSeconds(double seconds);  // real pause; a no-op under a test clock
 void tone(double frequency, double ticks);  // 18.2 ticks a second
 // Runs with the terminal handed over (suspended) and redraws after.
 int runCommand(const std::string& commandLine);  // through /bin/sh; exit status, -1 when it could not run
-void shellOut(const std::string& prompt);        // hands the terminal to $SHELL (PROMPT, PS1 = prompt), then redraws
+// Hands the terminal to the user's command shell ($SHELL, else /bin/sh; when
+// $SHELL cannot be started, /bin/sh) until it ends, then redraws. The prompt
+// is written the DOS way ("$_" new line, "$P" current directory, "$G" ">",
+// "$L" "<", "$B" "|", "$Q" "=", "$$" "$") and set in the shell's own terms;
+// bash, zsh and POSIX shells also take EXIT as exit. False when no shell
+// could be started.
+bool shellOut(const std::string& prompt);
 [[noreturn]] void endRun(int exitCode = 0);      // throws EndRun
 
 }  // namespace mq

@@ -6,7 +6,9 @@
 // "C:VIDEO" for an index); see services/base/paths.h for how they map to host
 // files. Every operation that can fail raises its description through
 // dispatchFailure() ("open error", "index file corrupted", "field numeric
-// overflow", "database required", "lock required", "exclusive required"): a
+// overflow", "database required", "lock required", "exclusive required",
+// "disk full" when a write finds no room; a whole-file rewrite then leaves
+// the old files as they were): a
 // true answer repeats the operation, false gives up and the call returns
 // (false where it returns a bool).
 #pragma once
@@ -90,6 +92,12 @@ public:
     std::string_view strView(std::string_view field) const;
     std::string_view strView(int fieldIndex) const;
     double num(std::string_view field) const;       // numeric field; blank reads 0
+    double num(int fieldIndex) const;
+    // The field of every record the area shows (filter and skip-erased
+    // honoured), in record order, whatever the controlling index; the area
+    // stays where it was. Without a filter only the deletion flag and the
+    // field are read of each record.
+    void eachShown(int fieldIndex, const std::function<void(std::string_view)>& each);
     bool logical(std::string_view field) const;
 
     // --- moving ----------------------------------------------------------
@@ -153,11 +161,19 @@ public:
     // to a new table of the same structure.
     bool copyTo(std::string_view path);
     // Appends every record of another table, fields matched by name; deleted
-    // marks come along.
+    // marks come along. Text is cut to the width, numbers are read from text;
+    // a number too wide for its field is "field numeric overflow" and nothing
+    // is appended.
     bool appendFrom(std::string_view path);
     // The visible records sorted on the listed fields, ascending, first field
     // first, into a new table of the same structure.
     bool sortTo(std::string_view path, const std::vector<std::string>& fields);
+    // The table itself rewritten with every record in that order (filter and
+    // skipErased do not apply: no record is lost; deleted marks stay), its
+    // open indexes rebuilt, and all of it put in place as one
+    // crash-safe replacement: a crash leaves the old files or the sorted
+    // ones, never a mixture. Memo texts stay where they are.
+    bool sortInPlace(const std::vector<std::string>& fields);
 
     struct Impl;
 private:
@@ -231,6 +247,9 @@ private:
 };
 
 // --- creating tables -----------------------------------------------------
+// A numeric field's stored bytes as a number, as num() reads them (blank reads 0).
+double storedNumber(std::string_view stored);
+
 bool createTable(std::string_view path, const std::vector<FieldDef>& fields);
 // A field-list table with FIELD_NAME C10, FIELD_TYPE C1, FIELD_LEN N3,
 // FIELD_DEC N3 describing a table's structure (COPY STRUCTURE EXTENDED).

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/catalogue_files.h"
-#include "catalogue/utilities.h"
+#include "utility/utilities.h"
 #include "catalogue/video_flows.h"
 #include "mouse/mouse.h"
 #include "output/chose.h"
@@ -106,6 +106,7 @@ void OPN(State& st) {
 }
 
 void mainMenu(State& st) {
+    ProcScope proc{"MAINMENU"};
     for (;;) {
         st.db.settings().skipErased = true;
         setBell(false);
