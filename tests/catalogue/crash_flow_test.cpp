@@ -1,6 +1,6 @@
-// The everyday flows cut short at every write, flush and rename in turn (the
-// process ends there, as a kill or a power cut ends it), then the program's
-// own start-up: table, index and title count agree, and every video stored
+// The everyday flows and the utilities that rewrite the catalogue, cut short
+// at every write, flush and rename in turn (the process ends there, as a kill
+// or a power cut ends it), then the program's own start-up: table, index and title count agree, and every video stored
 // before the flow is still there.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include "services/table/file_io.h"
 #include "support/flow/shell_script.h"
 #include "support/flow/video_flow_fixture.h"
+#include "utility/utilities.h"
 
 namespace mq::test {
 namespace {
@@ -51,6 +52,18 @@ const FlowCase kFlows[] = {
          t.press(key::Enter);
      },
      {"Alien", "Casablanca"}},
+};
+
+// The utilities that rewrite the catalogue: one item, then out of the menu.
+void utilityItem(HeadlessTerminal& t, char letter) {
+    t.type(std::string(1, letter));
+    t.press(key::Esc);
+}
+
+const FlowCase kUtilities[] = {
+    {"TitleOrder", VIDUTIL, [](HeadlessTerminal& t) { utilityItem(t, 't'); }, kBefore},
+    {"BuildForSpeed", VIDUTIL, [](HeadlessTerminal& t) { utilityItem(t, 'b'); }, kBefore},
+    {"GhostBuster", VIDUTIL, [](HeadlessTerminal& t) { utilityItem(t, 'g'); }, kBefore},
 };
 
 class FlowCutShort : public ::testing::TestWithParam<FlowCase> {};
@@ -127,6 +140,8 @@ TEST_P(FlowCutShort, TheNextStartFindsTheCatalogueAgreeing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, FlowCutShort, ::testing::ValuesIn(kFlows),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Utilities, FlowCutShort, ::testing::ValuesIn(kUtilities),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
