@@ -1,5 +1,6 @@
-// The real program on a real terminal (tmux, 80 x 25): first run with drive
-// C, the main menu, Esc, and the terminal given back in a sane state.
+// The real program on a real terminal (tmux, 80 x 25): first run, help,
+// find and the shell; a second copy on one catalogue; a kill at each write of
+// an add; fatal and stop signals, with the terminal given back sane.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -129,8 +130,8 @@ struct SecondCopyCase {
 class SecondCopy : public ::testing::TestWithParam<SecondCopyCase> {};
 
 TEST_P(SecondCopy, IsToldTheCatalogueIsInUseAndTheFirstGoesOn) {
-    if (shellOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    if (!fs::exists(fs::path(MQ_BUILD_DIR) / "moviquarium")) GTEST_SKIP() << "the program is not built";
+    std::string why;
+    if (!runnable(why)) GTEST_SKIP() << why;
     TempDir dir;
     const fs::path first = dir.path() / "first", second = dir.path() / "second", drive = dir.path() / "drive-D";
     for (const auto& d : {first, second, drive}) fs::create_directories(d);
@@ -195,9 +196,9 @@ class KilledAdd : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(KilledAdd, LeavesTheCatalogueAgreeingAfterTheNextStart) {
     const std::string syscall = GetParam();
-    if (shellOutput("command -v tmux").empty() || shellOutput("command -v strace").empty())
-        GTEST_SKIP() << "tmux or strace is not installed";
-    if (!fs::exists(fs::path(MQ_BUILD_DIR) / "moviquarium")) GTEST_SKIP() << "the program is not built";
+    std::string why;
+    if (!runnable(why)) GTEST_SKIP() << why;
+    if (shellOutput("command -v strace").empty()) GTEST_SKIP() << "strace is not installed";
     if (shellOutput("strace -o /dev/null true && echo traced") != "traced\n") GTEST_SKIP() << "strace cannot trace here";
     TempDir dir;
     const fs::path prepared = dir.path() / "prepared";
@@ -280,9 +281,9 @@ INSTANTIATE_TEST_SUITE_P(AtEach, KilledAdd, ::testing::Values("pwrite64", "fsync
 class FatalSignal : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FatalSignal, LeavesTheTerminalAsItWas) {
-    if (shellOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    std::string why;
+    if (!runnable(why)) GTEST_SKIP() << why;
     const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
-    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
     TempDir home;
     ASSERT_TRUE(writeProgramFiles(home.path()));
     const fs::path before = home.path() / "before", after = home.path() / "after", pid = home.path() / "pid";
@@ -305,9 +306,9 @@ TEST_P(FatalSignal, LeavesTheTerminalAsItWas) {
 // SIGTSTP (a job-control stop) hands the terminal back to the shell in its
 // own state; "fg" brings the program back with its screen drawn again.
 TEST(RealTerminal, AStopSignalSuspendsWithTheTerminalRestoredAndResumeRedraws) {
-    if (shellOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    std::string why;
+    if (!runnable(why)) GTEST_SKIP() << why;
     const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
-    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
     TempDir home;
     ASSERT_TRUE(writeProgramFiles(home.path()));
     const fs::path pid = home.path() / "pid";
