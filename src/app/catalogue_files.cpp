@@ -77,7 +77,7 @@ double videosIn(WorkArea& area) {
 }
 }  // namespace
 
-void openCatalogueAtStartUp(State& st) {
+void openCatalogueChecked(State& st) {
     WorkArea& area = st.main();
     if (!area.use(st.tablePath())) return;
     rebuildIndexIfNeeded(st, area);

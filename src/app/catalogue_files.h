@@ -19,11 +19,12 @@ void holdAgainstOtherCopies(State& st, CopyLock& lock, const std::string& file);
 // False when the open gave up.
 bool openCatalogue(State& st);
 
-// The first open of a run: the catalogue index is checked against the table
+// The first open of a run, and the open after a damaged index stopped a
+// main-menu choice: the catalogue index is checked against the table
 // and built again when it is damaged or disagrees (with a short notice), and
 // the title count is recounted from the videos not erased. Then as
 // openCatalogue().
-void openCatalogueAtStartUp(State& st);
+void openCatalogueChecked(State& st);
 
 // Stores a new title count: closes the video table, writes FET in COLOUR.SET,
 // copies it into st.FET and opens the catalogue again (on its first record).

@@ -110,6 +110,27 @@ bool isRewrite(const std::string& model) {
     return rewrites.count(model) > 0;
 }
 
+int g_choicesRunning = 0;
+
+// The index of the catalogue, as the failure names it: as the program wrote
+// it or as its host file.
+bool isCatalogueIndex(const State& st, const std::string& file) {
+    const std::string given = st.indexPath() + ".NTX";
+    const auto host = hostPath(given);
+    return capitals(file) == capitals(st.indexPath()) || capitals(file) == capitals(given) ||
+           (host && file == host->string());
+}
+
+[[noreturn]] void leaveForRebuild(State& st) {
+    startReport();
+    WIN2(st);
+    sayCentred(11, "The Catalogue Index Is Damaged!");
+    sayCentred(12, "{It Is Built Again From The Videos}");
+    setCursor(23, 0);
+    pressAnyKey();
+    throw BackToMainMenu{};
+}
+
 bool isCommand(const std::string& model) {
     return !model.empty() && std::all_of(model.begin(), model.end(), [](unsigned char c) {
         return std::isupper(c) || c == ' ';
@@ -133,6 +154,8 @@ bool routeFailure(State& st, const Failure& f) {
         return UNDEF_ERROR(st, name, line, f.info, f.model, f.detail.empty() ? f.file : f.detail);
     if (f.info == "open error" && !diskProblem(f).empty()) return diskError(diskProblem(f));
     if (f.info == "open error") return OPEN_ERROR(st, name, line, f.info, f.model, f.file);
+    if (f.info == "index file corrupted" && g_choicesRunning > 0 && isCatalogueIndex(st, f.file))
+        leaveForRebuild(st);
     if (table.count(f.info)) return DB_ERROR(st, name, line, f.info);
     if (f.info == "printer error") return PRINT_ERROR(st, name, line);
     if (f.info == "disk full") return isRewrite(f.model) ? DISK_FULL(st, f.file) : diskError(diskProblem(f));
@@ -210,6 +233,9 @@ bool DISK_FULL(State& st, const std::string& _1) {
     pressAnyKey();
     return false;
 }
+
+MenuChoiceRunning::MenuChoiceRunning() { ++g_choicesRunning; }
+MenuChoiceRunning::~MenuChoiceRunning() { --g_choicesRunning; }
 
 void endWithFailure(State&, const std::string& INFO) { reportAndEnd(capitals(INFO), true); }
 

@@ -20,6 +20,19 @@ bool PRINT_ERROR(State& st, const std::string& NAME, int LINE);
 // up (its files are as they were) and the run goes on.
 bool DISK_FULL(State& st, const std::string& _1);
 
+// A damaged catalogue index found while a main-menu choice runs: the choice
+// is left (a screen walking a broken index would only fail again), and the
+// main menu builds the index again from the table.
+struct BackToMainMenu {};
+// Held by the main menu around a choice: only then may a failure leave it.
+class MenuChoiceRunning {
+public:
+    MenuChoiceRunning();
+    ~MenuChoiceRunning();
+    MenuChoiceRunning(const MenuChoiceRunning&) = delete;
+    MenuChoiceRunning& operator=(const MenuChoiceRunning&) = delete;
+};
+
 // Routes every failure of the services to its handler by its description.
 void installFailureHandlers(State& st);
 

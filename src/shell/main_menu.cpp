@@ -8,6 +8,7 @@
 #include "mouse/mouse.h"
 #include "output/chose.h"
 #include "search/vidfind.h"
+#include "shell/failure_handlers.h"
 #include "shell/main_program.h"
 
 namespace mq {
@@ -116,8 +117,17 @@ void mainMenu(State& st) {
         st.MAIN = saveScreen();
         st.BEE = lastKey();
         if (st.BEE == key::Esc) exitProgram(st);
-        callChoice(st);
-        openCatalogue(st);
+        bool damagedIndex = false;
+        try {
+            MenuChoiceRunning running;
+            callChoice(st);
+        } catch (const BackToMainMenu&) {
+            damagedIndex = true;
+        }
+        if (damagedIndex)
+            openCatalogueChecked(st);
+        else
+            openCatalogue(st);
         if (st.SELECTNUM == 10) {
             clearScreen();
             OPN(st);

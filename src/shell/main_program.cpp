@@ -140,7 +140,7 @@ void MainProgram(State& st) {
         clearScreen();
         OPN(st);
     }
-    openCatalogueAtStartUp(st);
+    openCatalogueChecked(st);
     setColour(st.colourString());
     mainMenu(st);
 }

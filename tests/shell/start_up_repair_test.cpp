@@ -1,17 +1,26 @@
-// Start-up finds the catalogue as an accident left it: a damaged or stale
-// index is built again from the table, the title count is recounted, and a
-// data file name in COLOUR.SET that could reach outside the data drive is
-// not opened.
+// The catalogue as an accident left it: a damaged or stale index is built
+// again from the table (at start-up, or when a screen runs into the damage),
+// the title count is recounted, and a data file name in COLOUR.SET that
+// could reach outside the data drive is not opened.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "app/catalogue_files.h"
+#include "shell/main_menu.h"
 #include "support/flow/shell_script.h"
 
 namespace mq::test {
 namespace {
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void writeFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 class StartUpRepair : public ::testing::Test {
 protected:
@@ -92,6 +101,53 @@ TEST_F(StartUpRepair, AnIndexMissingARecordIsBuiltAgain) {
     EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:      4"));
     EXPECT_EQ(inIndexOrder(), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(p.settingNumber("COLOUR.SET", "FET"), 4);
+}
+
+// Damage found while a screen walks the index: the choice is left with a
+// short notice, and the main menu builds the index again from the table.
+TEST(DamageDuringTheRun, TheIndexIsBuiltAgainAndTheMenuComesBack) {
+    ProgramDriver p;
+    State& st = p.prepareCatalogue();
+    WorkArea& area = st.main();
+    for (int n = 1; n <= 400; ++n) {
+        ASSERT_TRUE(area.appendBlank());
+        area.replace("TNUM", double(n));
+        area.replace("TITLE", "Video " + std::to_string(n));
+    }
+    setTitleCount(st, 400);
+    ASSERT_TRUE(openCatalogue(st));
+    // The last leaf (the root's last child) gets an item count no page can
+    // hold; the first records, where every screen starts, read as before.
+    area.close();
+    std::string index = fileBytes(p.file("VIDEO.NTX"));
+    const auto u16 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(index[at]) |
+                                     static_cast<unsigned char>(index[at + 1]) << 8);
+    };
+    const uint32_t root = u16(4) | u16(6) << 16;
+    const size_t lastSlot = root + u16(root + 2 + 2 * u16(root));
+    const uint32_t lastLeaf = u16(lastSlot) | u16(lastSlot + 2) << 16;
+    ASSERT_NE(lastLeaf, 0u);
+    index[lastLeaf] = index[lastLeaf + 1] = '\xFF';
+    writeFileBytes(p.file("VIDEO.NTX"), index);
+    ASSERT_TRUE(openCatalogue(st));
+
+    p.term().type("c");     // Change Video
+    p.term().type("e");     // by tape number: a seek down to the last leaf
+    p.term().type("400\r");
+    p.term().snapshot("damaged");
+    p.term().type(" ");
+    p.term().snapshot("menu");
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runFlow([](State& s) { mainMenu(s); }), 0));
+
+    EXPECT_TRUE(shows(p.term(), "damaged", 11, 24, "The Catalogue Index Is Damaged!"));
+    EXPECT_TRUE(shows(p.term(), "menu", 1, 3, "}Moviquarium{"));
+    EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:    400"));
+    Workspace db;
+    WorkArea& check = db.select(1);
+    ASSERT_TRUE(check.use(p.file("VIDEO.dat").string()));
+    EXPECT_TRUE(check.indexMatches(p.file("VIDEO").string()));
 }
 
 TEST_F(StartUpRepair, TheTitleCountIsRecountedFromTheVideos) {
