@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "services/base/failure.h"
 #include "services/screen.h"
 
 namespace mq {
@@ -227,6 +228,37 @@ TEST_F(CursesOnPty, ASmallTerminalShowsAMessageUntilItIsEnlarged) {
     EXPECT_EQ(next().key, 'b');
     EXPECT_NE(pty.drain().find("\u2554\u2550\u2557"), std::string::npos);
 }
+
+// An 80 x 24 terminal (the usual default): the terminal is asked once to
+// grow, and Esc or Ctrl+C on the notice end the run.
+struct OnTheNotice {
+    const char* name;
+    std::string bytes;
+};
+class OneRowShort : public testing::TestWithParam<OnTheNotice> {};
+
+TEST_P(OneRowShort, AsksOnceToGrowAndTheKeyEndsTheRun) {
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    pty.resize(24, 80);
+    auto term = makeCursesTerminal(pty.out(), pty.in(), "xterm-256color");
+    const std::string shown = pty.drain();
+    EXPECT_NE(shown.find("\033[8;25;80t"), std::string::npos);
+    EXPECT_NE(shown.find("Please enlarge it, or press Esc to end."), std::string::npos) << shown;
+    raise(SIGWINCH);  // still 80 x 24: no second request
+    EXPECT_EQ(term->poll(100).kind, TermEvent::None);
+    EXPECT_EQ(pty.drain().find("\033[8;"), std::string::npos);
+    pty.type(GetParam().bytes);
+    EXPECT_THROW(term->poll(2000), EndRun);
+    term.reset();
+    EXPECT_TRUE(pty.cooked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, OneRowShort,
+                         testing::Values(OnTheNotice{"Esc", "\033"}, OnTheNotice{"CtrlC", "\x03"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class KilledBy : public testing::TestWithParam<int> {};
 

@@ -17,13 +17,16 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/terminal/colour_mapping.h"
 #include "platform/terminal/console_tone.h"
 #include "platform/terminal/cp437_unicode.h"
 #include "platform/terminal/curses_api.h"
+#include "platform/terminal/enlarge_notice.h"
 #include "platform/terminal/input_translation.h"
 #include "platform/terminal/screen_diff.h"
+#include "services/base/failure.h"
 
 namespace mq {
 
@@ -157,6 +160,9 @@ public:
             if (got == KEY_CODE_YES) {
                 if (auto e = functionKey(static_cast<int>(ch))) return *e;
             } else if (got == OK) {
+                // The notice of a too small terminal has one way out: Esc
+                // or Ctrl+C end the run, which gives the terminal back.
+                if (tooSmall_ && (ch == 27 || ch == 3)) throw EndRun{0};
                 if (auto k = typedKey(static_cast<char32_t>(ch)); k && !tooSmall_) return {TermEvent::Key, *k};
             }
             if (wait == 0) return {};
@@ -289,10 +295,16 @@ private:
     }
 
     void showEnlargeMessage(int rows, int cols) {
-        std::string text = "Moviquarium needs a terminal of at least 80 x 25; this one is " + std::to_string(cols) +
-                           " x " + std::to_string(rows) + ". Please enlarge it.";
+        // Terminals that follow the xterm window-size request grow at once;
+        // asked only once, so a user who shrinks the window again is not
+        // overruled.
+        if (!resizeRequested_) {
+            emit(resizeRequest(rows, cols).c_str());
+            resizeRequested_ = true;
+        }
         wattr_set(stdscr, A_NORMAL, 0, nullptr);
-        mvwaddstr(stdscr, 0, 0, text.c_str());
+        const std::vector<std::string> lines = enlargeNotice(rows, cols);
+        for (size_t i = 0; i < lines.size(); ++i) mvwaddstr(stdscr, static_cast<int>(i), 0, lines[i].c_str());
         curs_set(0);
         wrefresh(stdscr);
         shownValid_ = false;
@@ -333,7 +345,7 @@ private:
     std::array<wchar_t, 256> glyphs_{};
 
     Cells wanted_{}, shown_{};
-    bool shownValid_ = false, tooSmall_ = false;
+    bool shownValid_ = false, tooSmall_ = false, resizeRequested_ = false;
     int cursorRow_ = 0, cursorCol_ = 0, cursorShown_ = -1;
     bool cursorVisible_ = true;
 
