@@ -142,6 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedCase{"Enter", "\r", key::Enter}, TypedCase{"Backspace", "\x7f", key::Backspace},
                     TypedCase{"CtrlC", "\x03", 3}, TypedCase{"CtrlZ", "\x1a", 26}, TypedCase{"CtrlS", "\x13", 19},
                     TypedCase{"EscAlone", "\033", key::Esc}, TypedCase{"Letter", "q", 'q'},
+                    // Alt+letter comes as Esc and the letter at once: ignored.
+                    TypedCase{"AltCIsNoEsc", "\033c" "x", 'x'}, TypedCase{"AltShiftQIsNoEsc", "\033Q" "x", 'x'},
+                    TypedCase{"AltEAcuteIsNoEsc", "\033\xC3\xA9" "x", 'x'}, TypedCase{"EscThenUp", "\033\033[A", key::Esc},
                     TypedCase{"EAcute", "\xC3\xA9", 130}, TypedCase{"PoundSign", "\xC2\xA3", 156},
                     TypedCase{"EuroIsIgnored", "\xE2\x82\xAC" "x", 'x'}),
     [](const testing::TestParamInfo<TypedCase>& info) { return info.param.name; });

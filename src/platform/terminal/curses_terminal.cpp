@@ -160,6 +160,7 @@ public:
             if (got == KEY_CODE_YES) {
                 if (auto e = functionKey(static_cast<int>(ch))) return *e;
             } else if (got == OK) {
+                if (ch == 27 && altKeyFollows()) continue;
                 // The notice of a too small terminal has one way out: Esc
                 // or Ctrl+C end the run, which gives the terminal back.
                 if (tooSmall_ && (ch == 27 || ch == 3)) throw EndRun{0};
@@ -242,6 +243,18 @@ private:
     void emit(const char* sequence) {
         ssize_t ignored = ::write(fileno(out_), sequence, strlen(sequence));
         (void)ignored;  // nothing to do about a terminal that went away
+    }
+
+    // Terminals send Alt+key as Esc and the key's byte together, and ncurses
+    // gives Esc alone only after its short wait: so a byte already there
+    // after Esc makes one Alt key, which the program has no use for. Both
+    // are dropped, so Alt+C is not a cancel followed by "c".
+    bool altKeyFollows() {
+        wtimeout(stdscr, 0);
+        wint_t next = 0;
+        const int got = wget_wch(stdscr, &next);
+        if (got == KEY_CODE_YES) ungetch(static_cast<int>(next));  // Esc, then a key of its own
+        return got == OK;
     }
 
     std::optional<TermEvent> functionKey(int code) {
