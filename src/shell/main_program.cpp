@@ -10,6 +10,7 @@
 #include "shell/failure_handlers.h"
 #include "shell/main_menu.h"
 #include "app/screen_helpers.h"
+#include "mouse/mouse.h"
 
 namespace mq {
 namespace {
@@ -94,6 +95,9 @@ void loadSettings(State& st) {
 }
 
 void MainProgram(State& st) {
+    // The mouse drives every screen from the first one; the terminal reports
+    // it only from here on, until the exit switches it off.
+    M_SET_ON();
     bindQuickNumbers(st);
     setMessageRow(24);
     TitleScreen(st);

@@ -171,6 +171,19 @@ TEST_P(MainMenuRedraw, FollowsSelectnumAfterTheChoice) {
 
 INSTANTIATE_TEST_SUITE_P(Selectnum, MainMenuRedraw, ::testing::Values(10, 1));
 
+// The mouse works from the title page on, before any card has asked for it,
+// and its reports stop with the run.
+TEST_F(MainMenu, TheMouseWorksFromTheStartAndIsSwitchedOffAtTheEnd) {
+    p.term().setMouse(true);
+    p.term().mouse({TermEvent::MouseLeft});  // the title page's key
+    for (int i = 0; i < 10; ++i) p.term().mouse({TermEvent::MouseMove, 0, 0, 1});
+    p.term().snapshot("moved");
+    p.term().mouse({TermEvent::MouseRight});  // Esc: the end
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+    EXPECT_EQ(highlighted("moved"), 2);
+    EXPECT_FALSE(p.term().mouseReporting());
+}
+
 TEST_F(MainMenu, EscEndsTheRunAfterTwoSecondsWithTheScreenCleared) {
     setKey(key::F2, [&](const std::string&, int, const std::string&) { p.setNow({2026, 12, 20}, 86399); });
     pressTitleKey(p.term());

@@ -53,6 +53,19 @@ public:
         return tcgetattr(fileno(out_), &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
     }
     FILE* out() const { return out_; }
+    // Bytes typed on the terminal side that nobody read, as a program in raw
+    // mode (a shell's line editor) would see them.
+    bool hasInput() const {
+        termios t{};
+        tcgetattr(fileno(in_), &t);
+        termios raw = t;
+        cfmakeraw(&raw);
+        tcsetattr(fileno(in_), TCSANOW, &raw);
+        pollfd p{fileno(in_), POLLIN, 0};
+        const bool waiting = ::poll(&p, 1, 100) > 0;
+        tcsetattr(fileno(in_), TCSANOW, &t);
+        return waiting;
+    }
     FILE* in() const { return in_; }
 
     void type(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
@@ -151,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CursesOnPty, ReportsAMouseAndTranslatesItsReports) {
     EXPECT_TRUE(term->mousePresent());
+    term->setMouseReporting(true);
     pty.type("\033[<0;10;5M");  // left press at column 10, row 5
     EXPECT_EQ(next().kind, TermEvent::MouseLeft);
     pty.type("\033[<0;10;5m\033[<2;10;5M");
@@ -172,7 +186,41 @@ TEST_F(CursesOnPty, ReportsAMouseAndTranslatesItsReports) {
     EXPECT_EQ(term->poll(0).kind, TermEvent::None);
 }
 
+// Until something turns reports into keys the terminal keeps its own text
+// selection; reports on their way when they are switched off, or when the
+// terminal is given back, are dropped instead of reaching the shell.
+TEST_F(CursesOnPty, MouseReportsAreOnOnlyWhileAskedForAndLeaveNothingBehind) {
+    pty.drain();
+    EXPECT_TRUE(term->mousePresent());
+    term->setMouseReporting(true);
+    EXPECT_NE(pty.drain().find("\033[?1003h"), std::string::npos);
+    pty.type("\033[<0;10;5m");  // a button release
+    term->setMouseReporting(false);
+    EXPECT_NE(pty.drain().find("\033[?1003l"), std::string::npos);
+    pty.type("k");
+    EXPECT_EQ(next().key, 'k');
+    term->setMouseReporting(true);
+    pty.type("\033[<0;10;5M\033[<0;10;5m");
+    term.reset();
+    EXPECT_FALSE(pty.hasInput());
+}
+
+TEST(CursesStart, MouseReportsStayOffUntilAskedFor) {
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    auto term = makeCursesTerminal(pty.out(), pty.in(), "xterm-256color");
+    term->present(boxScreen(), 0, 0, false);
+    const std::string shown = pty.drain();
+    EXPECT_EQ(shown.find("\033[?1003h"), std::string::npos);
+    // ncurses looks for its mouse by switching reports on: they are off again.
+    const size_t on = shown.rfind("\033[?1006;1000h");
+    EXPECT_TRUE(on == std::string::npos || shown.find("\033[?1006;1000l", on) != std::string::npos) << shown;
+}
+
 TEST_F(CursesOnPty, HandsTheTerminalToAChildAndRedrawsEverythingAfter) {
+    term->setMouseReporting(true);
     term->present(boxScreen(), 0, 0, false);
     pty.drain();
     term->suspend();
@@ -273,6 +321,7 @@ TEST_P(KilledBy, TheTerminalIsRestoredBeforeTheProgramEnds) {
     pid_t child = fork();
     if (child == 0) {
         auto term = makeCursesTerminal(pty.out(), pty.in(), "xterm-256color");
+        term->setMouseReporting(true);
         term->present(boxScreen(), 0, 0, false);
         raise(GetParam());
         _exit(99);

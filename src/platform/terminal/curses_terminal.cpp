@@ -1,6 +1,8 @@
 #include "platform/terminal/curses_terminal.h"
 
 #include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -35,7 +37,9 @@ namespace {
 // ncurses asks xterm-like terminals for clicks only; pointer motion without a
 // button needs any-motion tracking, switched on after ncurses' own setting.
 constexpr char kAnyMotionOn[] = "\033[?1003h";
-constexpr char kAnyMotionOff[] = "\033[?1003l";
+// Every xterm report off at once, without waiting for ncurses' own switch.
+constexpr char kReportsOff[] = "\033[?1003l\033[?1000l";
+constexpr mmask_t kMouseEvents = ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION;
 
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGABRT};
 
@@ -89,7 +93,7 @@ std::atomic<CursesTerminal*> g_active{nullptr};
 
 class CursesTerminal : public Terminal {
 public:
-    CursesTerminal(FILE* out, FILE* in, const char* termType) : out_(out) {
+    CursesTerminal(FILE* out, FILE* in, const char* termType) : out_(out), in_(in) {
         requireUtf8Locale();
         screen_ = newterm(termType, out, in);
         if (!screen_) throw std::runtime_error("cannot open the terminal (is TERM set?)");
@@ -123,7 +127,7 @@ public:
     void leaveCurses() {
         if (!inCurses_) return;
         inCurses_ = false;
-        if (anyMotion_) emit(kAnyMotionOff);
+        if (reporting_) stopReports();
         endwin();
     }
 
@@ -191,8 +195,15 @@ public:
         inCurses_ = true;
         followWindowSize();
         fitToTerminal();
-        if (anyMotion_) emit(kAnyMotionOn);
+        if (reporting_) startReports();
         lastX_ = lastY_ = -1;
+    }
+
+    void setMouseReporting(bool on) override {
+        if (!mouse_ || on == reporting_) return;
+        reporting_ = on;
+        if (on) startReports();
+        else stopReports();
     }
 
 private:
@@ -211,14 +222,39 @@ private:
         }
     }
 
+    // Finds out whether there is a mouse; reporting waits for
+    // setMouseReporting().
     void startMouse() {
         mouseinterval(0);  // presses at once, no click detection
-        mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
+        mousemask(kMouseEvents, nullptr);  // ncurses finds its mouse only when asked for events
         mouse_ = has_mouse();
+        mousemask(0, nullptr);
         const char* kmous = tigetstr("kmous");
         anyMotion_ = mouse_ && validString(kmous) && strncmp(kmous, "\033[", 2) == 0;
+    }
+
+    void startReports() {
+        mousemask(kMouseEvents, nullptr);
         wrefresh(stdscr);  // sends ncurses' mouse setting before ours
         if (anyMotion_) emit(kAnyMotionOn);
+    }
+
+    // Reports already on their way (the release of the button that ended
+    // the program, say) would reach whatever reads the terminal next, the
+    // shell among them: they are read and dropped until the line is quiet.
+    // Also called from the signal handlers, so it keeps to plain calls.
+    void stopReports() {
+        if (anyMotion_) emit(kReportsOff);
+        const int fd = fileno(in_);
+        pollfd p{fd, POLLIN, 0};
+        char dropped[256];
+        for (int i = 0; i < 20 && ::poll(&p, 1, 50) > 0; ++i)
+            if (::read(fd, dropped, sizeof dropped) <= 0) break;
+        tcflush(fd, TCIFLUSH);
+        if (inCurses_) {
+            mousemask(0, nullptr);
+            flushinp();
+        }
     }
 
     void takeExitPaths() {
@@ -348,6 +384,7 @@ private:
     }
 
     FILE* out_;
+    FILE* in_;
     SCREEN* screen_ = nullptr;
     volatile sig_atomic_t inCurses_ = false;
     std::array<struct sigaction, std::size(kSignals)> previous_{};
@@ -363,7 +400,7 @@ private:
     bool cursorVisible_ = true;
 
     ExtendedKeys extended_;
-    bool mouse_ = false, anyMotion_ = false;
+    bool mouse_ = false, anyMotion_ = false, reporting_ = false;
     int lastX_ = -1, lastY_ = -1;
     std::deque<TermEvent> pending_;
 };
