@@ -10,6 +10,9 @@ void setFailureHandler(FailureHandler handler) { g_handler = std::move(handler);
 
 bool handlingFailure() { return g_depth > 0; }
 
+HandlerStepsAside::HandlerStepsAside() : depth_(g_depth) { g_depth = 0; }
+HandlerStepsAside::~HandlerStepsAside() { g_depth = depth_; }
+
 bool dispatchFailure(const Failure& failure) {
     if (!g_handler) return false;
     if (g_depth > 0) {
