@@ -128,6 +128,25 @@ TEST_P(MainMenuLetter, ChoosesItsItemAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(EitherCase, MainMenuLetter, ::testing::Values("a", "A"));
 
+struct CountCase {
+    double count;
+    const char* shown;
+};
+class TitleCount : public MainMenu, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(TitleCount, StaysInsideTheDateBox) {
+    p.setSetting("COLOUR.SET", "FET", GetParam().count);
+    pressTitleKey(p.term());
+    p.term().snapshot("menu");
+    p.runProgram();
+    EXPECT_TRUE(shows(p.term(), "menu", 19, 2, std::string("Titles:   ") + GetParam().shown + "║"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, TitleCount,
+                         ::testing::Values(CountCase{0, "   0"}, CountCase{9999, "9999"}, CountCase{10000, "****"},
+                                           CountCase{90000, "****"}),
+                         [](const auto& info) { return "Of" + std::to_string(static_cast<int>(info.param.count)); });
+
 TEST_F(MainMenu, TheTitleCountAndTheDateAreRedrawnOnEveryPass) {
     setKey(key::F2, [&](const std::string&, int, const std::string&) {
         // Meanwhile a video was counted and midnight passed.
