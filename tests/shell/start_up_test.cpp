@@ -115,8 +115,8 @@ TEST(StartUp, FirstRunCreatesAnEmptyCatalogueOnTheDriveTyped) {
     area.close();
 
     const std::string read = python("import dbfread; t = dbfread.DBF(\"" + p.file("VIDEO.dat").string() +
-                                    "\"); print(len(t), t.field_names[0], t.field_names[-1])");
-    EXPECT_EQ(read, "0 TNUM COM8\n");
+                                    "\"); print(len(t), t.field_names[0], t.field_names[-1], t.encoding)");
+    EXPECT_EQ(read, "0 TNUM COM8 cp437\n");  // the code page from the header, not a guess
 }
 
 TEST(StartUp, TheDataFileNameIsUsedWithoutItsTrailingBlanks) {

@@ -45,7 +45,7 @@ bool WorkArea::copyTo(std::string_view path) {
         a.commit();
         const Target t = targetOf(path, "COPY");
         KeepPosition keep(a);
-        TableWriter out(t.table, t.memo, a.dbf.fields());
+        TableWriter out(t.table, t.memo, a.dbf.fields(), a.dbf.codePageMark());
         for (a.top(); !a.eof; a.skip(1)) out.add(a.cur, &a.dbt);
         out.finish();
         out.commit();
@@ -87,7 +87,7 @@ bool WorkArea::sortTo(std::string_view path, const std::vector<std::string>& fie
         std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
             return std::memcmp(&table[x * entry], &table[y * entry], keyLen) < 0;
         });
-        TableWriter out(t.table, t.memo, a.dbf.fields());
+        TableWriter out(t.table, t.memo, a.dbf.fields(), a.dbf.codePageMark());
         for (uint32_t i : order) {
             uint32_t r;
             std::memcpy(&r, &table[i * entry + keyLen], sizeof r);
