@@ -29,7 +29,8 @@ void bindContextHelp(State& st) {
 }
 
 // An unset clock cannot be set by an ordinary user here, so the date check
-// asks once for the clock to be corrected and then lets a key go on.
+// asks once for the clock to be corrected and goes on; the title page's key
+// wait that follows is the one wait, with the request on the screen.
 void checkDate() {
     const Date date = today();
     if (!(date < Date{1990, 1, 1})) return;
@@ -39,7 +40,6 @@ void checkDate() {
     say(1, 0, text);
     say(3, 0, "The system clock has not been set: the date is before 1990.");
     say(4, 0, "Please have the system clock corrected; dates shown until then are wrong.");
-    if (today() < Date{1990, 1, 1}) pressAnyKey();
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ TEST(StartUp, ALowerCaseZIsADriveLetterNotTheNewFilesRequest) {
     EXPECT_TRUE(std::filesystem::exists(drive / "VIDEO.dat"));
 }
 
-// An unset clock asks for the clock to be corrected, once, and a key goes on.
+// An unset clock asks for the clock to be corrected, once, and one key goes
+// on (the title page's wait).
 struct DateCase {
     Date date;
     bool asks;
@@ -202,13 +203,13 @@ TEST_P(DateCheck, AsksForTheClockOnlyBefore1990) {
     p.runProgram();
     const std::string asked = "The system clock has not been set: the date is before 1990.";
     EXPECT_EQ(shows(p.term(), "first wait", 3, 0, asked), GetParam().asks);
-    EXPECT_EQ(shows(p.term(), "second wait", 9, 22, "}Default SetUp{"), !GetParam().asks);
+    EXPECT_TRUE(shows(p.term(), "first wait", 24, 0, "Press any key to continue..."));
+    EXPECT_TRUE(shows(p.term(), "second wait", 9, 22, "}Default SetUp{"));
     if (GetParam().asks) {
         const Date d = GetParam().date;
         char shown[32];
         std::snprintf(shown, sizeof shown, "Current date is %02d-%02d-%04d", d.month, d.day, d.year);
         EXPECT_TRUE(shows(p.term(), "first wait", 1, 0, shown));
-        EXPECT_TRUE(shows(p.term(), "second wait", 24, 0, "Press any key to continue..."));
     }
 }
 
