@@ -41,6 +41,24 @@ private:
     std::string socket_;
 };
 
+// The program in its program directory, then its exit status and the
+// terminal's line editing and echo as the shell finds them.
+std::string programThenTerminalModes(const fs::path& program, const fs::path& home) {
+    return "cd " + home.string() + " && env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" + home.string() +
+           " TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " + program.string() +
+           "; echo EXIT=$?; stty -a | tr -s \" ;\" \"\\n\\n\" | grep -xE -- \"-?(echo|icanon)\" "
+           "| tr \"\\n\" \" \"; echo STTY; sleep 600";
+}
+
+// Line editing and echo are back on, the program's screen gone.
+void expectSaneAfter(const std::string& after) {
+    EXPECT_NE(after.find("EXIT=0"), std::string::npos) << after;
+    EXPECT_NE(after.find("icanon "), std::string::npos) << after;
+    EXPECT_NE(after.find("echo "), std::string::npos) << after;
+    EXPECT_EQ(after.find("-icanon"), std::string::npos) << after;
+    EXPECT_EQ(after.find("-echo "), std::string::npos) << after;
+}
+
 TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
     if (shellOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
     const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
@@ -49,12 +67,7 @@ TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
     ASSERT_TRUE(writeProgramFiles(home.path()));
 
     Tmux tmux;
-    const std::string command = "cd " + home.path().string() + " && env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" +
-                                home.path().string() + " TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " +
-                                program.string() +
-                                "; echo EXIT=$?; stty -a | tr -s \" ;\" \"\\n\\n\" | grep -xE -- \"-?(echo|icanon)\" "
-                                "| tr \"\\n\" \" \"; echo STTY; sleep 600";
-    tmux.run("new-session -d -s mq -x 80 -y 25 '" + command + "'");
+    tmux.run("new-session -d -s mq -x 80 -y 25 '" + programThenTerminalModes(program, home.path()) + "'");
 
     ASSERT_TRUE(tmux.waitFor("Press any key to continue...")) << tmux.screen();
     EXPECT_NE(tmux.screen().find("M  O  V  I  Q  U  A  R  I  U  M"), std::string::npos);
@@ -67,13 +80,32 @@ TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
     tmux.keys("Escape");
     ASSERT_TRUE(tmux.waitFor("STTY")) << tmux.screen();
     const std::string after = tmux.screen();
-    EXPECT_NE(after.find("EXIT=0"), std::string::npos) << after;
-    // Line editing and echo are back on.
-    EXPECT_NE(after.find("icanon "), std::string::npos) << after;
-    EXPECT_NE(after.find("echo "), std::string::npos) << after;
-    EXPECT_EQ(after.find("-icanon"), std::string::npos) << after;
-    EXPECT_EQ(after.find("-echo "), std::string::npos) << after;
+    expectSaneAfter(after);
     EXPECT_EQ(after.find("}Moviquarium{"), std::string::npos) << after;
+}
+
+// 80 x 24, the size most terminals open at (tmux does not follow the
+// window-size request): the notice in whole words, and Esc ends the run.
+TEST(RealTerminal, OneRowShortShowsTheNoticeAndEscEndsTheRunCleanly) {
+    if (shellOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
+    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
+    TempDir home;
+    ASSERT_TRUE(writeProgramFiles(home.path()));
+
+    Tmux tmux;
+    tmux.run("new-session -d -s mq -x 80 -y 24 '" + programThenTerminalModes(program, home.path()) + "'");
+    ASSERT_TRUE(tmux.waitFor("Please enlarge it, or press Esc to end.")) << tmux.screen();
+    const std::string notice = tmux.screen();
+    EXPECT_EQ(notice.rfind("Moviquarium needs a terminal of at least 80 x 25; this one is 80 x 24.\n", 0), 0u)
+        << notice;
+    EXPECT_EQ(notice.find("Press any key to continue..."), std::string::npos) << notice;  // nothing drawn blind
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.waitFor("STTY")) << tmux.screen();
+    const std::string after = tmux.screen();
+    expectSaneAfter(after);
+    EXPECT_EQ(after.find("enlarge"), std::string::npos) << after;  // the program's screen is gone
+    EXPECT_FALSE(fs::exists(home.path() / "VIDEO.dat"));
 }
 
 }  // namespace
