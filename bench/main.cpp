@@ -4,6 +4,8 @@
 //   --peak-memory FILE    opens FILE, indexes it on TITLE and TNUM, and prints
 //                         the process's peak resident size before and after
 //                         (in KiB; the first figure is the program itself)
+//   --print-peak N FILE   renders the Listing of N videos to the PDF FILE and
+//                         prints the peak resident size before and after (KiB)
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,6 +15,8 @@
 #include <string>
 
 #include "bench_files.h"
+#include "listing_stream.h"
+#include "print/rendering.h"
 #include "ratio_report.h"
 #include "video_data.h"
 
@@ -48,12 +52,22 @@ int peakMemory(const std::string& file) {
     return 0;
 }
 
+int printPeak(long n, const std::string& file) {
+    const long before = peakKib();
+    mq::print::Rendering rendering({mq::print::Format::Pdf, mq::print::Paper::A4, false}, file);
+    mq::bench::listingStream(n, [&](std::string_view bytes, std::string_view, bool) { rendering.write(bytes); });
+    rendering.finish();
+    std::printf("videos %ld start_kib %ld peak_kib %ld\n", n, before, peakKib());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string first = argc > 1 ? argv[1] : "";
     if (first == "--make-table" && argc == 4) return makeTable(std::stol(argv[2]), argv[3]);
     if (first == "--peak-memory" && argc == 3) return peakMemory(argv[2]);
+    if (first == "--print-peak" && argc == 4) return printPeak(std::stol(argv[2]), argv[3]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     mq::bench::RatioReporter report(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color

@@ -92,6 +92,7 @@ void RatioReporter::Finalize() {
     for (const std::string& op : operations_) operations.emplace_back(op, op);
     printTable("operation", "sqlite", operations);
     printTable("scan", "memory", {{"substring", "Scan"}});
+    printTable("printing", "cairo", {{"listing pdf", "PrintListing"}});
     GetOutputStream().flush();
 }
 

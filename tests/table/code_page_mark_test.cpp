@@ -40,6 +40,10 @@ const Writing writings[] = {
          EXPECT_TRUE(area.sortTo(dir.file("SORTED"), {"TITLE"}));
          return dir.file("SORTED.DBF");
      }},
+    {"SortInPlace", [](WorkArea& area, const TempDir& dir) {
+         EXPECT_TRUE(area.sortInPlace({"TITLE"}));
+         return dir.file("FILMS.dat");
+     }},
     {"Pack", [](WorkArea& area, const TempDir& dir) {
          EXPECT_TRUE(area.pack());
          return dir.file("FILMS.dat");
@@ -82,9 +86,10 @@ std::string caseName(const ::testing::TestParamInfo<MarkCase>& info) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, CodePageMark,
     ::testing::Values(MarkCase{writings[0], 0, 0x01}, MarkCase{writings[1], 0, 0x01}, MarkCase{writings[2], 0, 0x01},
-                      MarkCase{writings[3], 0, 0x01}, MarkCase{writings[1], 0x57, 0x57},
-                      MarkCase{writings[2], 0x57, 0x57}, MarkCase{writings[3], 0x57, 0x57},
-                      MarkCase{writings[4], 0x57, 0x57}, MarkCase{writings[4], 0x01, 0x01}),
+                      MarkCase{writings[3], 0, 0x01}, MarkCase{writings[4], 0, 0x01},
+                      MarkCase{writings[1], 0x57, 0x57}, MarkCase{writings[2], 0x57, 0x57},
+                      MarkCase{writings[3], 0x57, 0x57}, MarkCase{writings[4], 0x57, 0x57},
+                      MarkCase{writings[5], 0x57, 0x57}, MarkCase{writings[5], 0x01, 0x01}),
     caseName);
 
 }  // namespace
