@@ -158,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Alt+letter comes as Esc and the letter at once: ignored.
                     TypedCase{"AltCIsNoEsc", "\033c" "x", 'x'}, TypedCase{"AltShiftQIsNoEsc", "\033Q" "x", 'x'},
                     TypedCase{"AltEAcuteIsNoEsc", "\033\xC3\xA9" "x", 'x'}, TypedCase{"EscThenUp", "\033\033[A", key::Esc},
+                    TypedCase{"EscTwiceQuickly", "\033\033", key::Esc}, TypedCase{"EscThenEnter", "\033\r", key::Esc},
                     TypedCase{"EAcute", "\xC3\xA9", 130}, TypedCase{"PoundSign", "\xC2\xA3", 156},
                     TypedCase{"EuroIsIgnored", "\xE2\x82\xAC" "x", 'x'}),
     [](const testing::TestParamInfo<TypedCase>& info) { return info.param.name; });

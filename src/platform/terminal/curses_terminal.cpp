@@ -281,16 +281,26 @@ private:
         (void)ignored;  // nothing to do about a terminal that went away
     }
 
-    // Terminals send Alt+key as Esc and the key's byte together, and ncurses
-    // gives Esc alone only after its short wait: so a byte already there
-    // after Esc makes one Alt key, which the program has no use for. Both
-    // are dropped, so Alt+C is not a cancel followed by "c".
+    // Terminals send Alt+key as Esc and the key's character together, and
+    // ncurses gives Esc alone only after its short wait: so a character
+    // already there after Esc makes one Alt key, which the program has no
+    // use for. Both are dropped, so Alt+C is not a cancel followed by "c".
+    // Esc twice in quick succession, or Esc and then a function or control
+    // key, stay keys of their own.
     bool altKeyFollows() {
         wtimeout(stdscr, 0);
         wint_t next = 0;
         const int got = wget_wch(stdscr, &next);
-        if (got == KEY_CODE_YES) ungetch(static_cast<int>(next));  // Esc, then a key of its own
-        return got == OK;
+        if (got == ERR) return false;
+        if (got == KEY_CODE_YES) {
+            ungetch(static_cast<int>(next));
+            return false;
+        }
+        if (next < ' ' || next == 0x7F) {
+            unget_wch(static_cast<wchar_t>(next));
+            return false;
+        }
+        return true;
     }
 
     std::optional<TermEvent> functionKey(int code) {
