@@ -34,14 +34,17 @@ int waitKey(const std::string& text) {
 }
 
 // A question on row 0 is its own prompt: it waits for one of its letters
-// with the cursor after it, without the acknowledgement line below, so only
-// one question is on the screen.
+// with the cursor after it, without the acknowledgement line below, and is
+// gone once answered, so only one question is ever on the screen.
 int askOnRowZero(const std::string& question, const std::string& letters) {
     say(0, 0, question);
     for (;;) {
         setCursor(0, static_cast<int>(question.size()));
         const int k = waitAnyKey();
-        if (k > 0 && k < 256 && letters.find(static_cast<char>(k)) != std::string::npos) return k;
+        if (k > 0 && k < 256 && letters.find(static_cast<char>(k)) != std::string::npos) {
+            clearRow(0, 0);
+            return k;
+        }
     }
 }
 

@@ -99,7 +99,11 @@ TEST_F(DataDriveNotReady, CreateChangeLeadsToTheSetUpScreenAndEndsTheRun) {
 
     EXPECT_TRUE(shows(p.term(), "remember", 11, 13, "Remember To Check Default Data Drive For Accuracy: D:"));
     EXPECT_TRUE(shows(p.term(), "remember", 12, 17, "{Enter 'Z' For Data Drive To Create New Files}"));
+    // The answered question is gone: the message alone waits for its key.
+    EXPECT_EQ(p.term().snapshotRow("remember", 0), std::string(80, ' '));
+    EXPECT_TRUE(shows(p.term(), "remember", 24, 0, "Press any key to continue..."));
     EXPECT_TRUE(shows(p.term(), "setup", 9, 22, "}Default SetUp{"));
+    EXPECT_EQ(p.term().snapshotRow("setup", 0), std::string(80, ' '));
     EXPECT_TRUE(shows(p.term(), "setup", 17, 44, "D"));
     EXPECT_TRUE(shows(p.term(), "corrected", 11, 21, "Error Corrected, Program Will Now Exit"));
     EXPECT_TRUE(shows(p.term(), "corrected", 14, 29, "{Restart To Continue}"));
