@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 
 #include "app/colour_setup.h"
 #include "app/screen_helpers.h"
@@ -74,25 +73,33 @@ bool isCommand(const std::string& model) {
 }
 
 bool routeFailure(State& st, const Failure& f) {
-    static const std::set<std::string> expression = {"zero divide", "subscript range"};
-    static const std::set<std::string> undefined = {"undefined identifier", "missing EXTERNAL", "not an array"};
-    static const std::set<std::string> table = {"database required", "lock required", "exclusive required",
-                                                "field numeric overflow", "index file corrupted"};
     const std::string name = currentProc();
     const int line = currentLine();
-    if (f.info == "type mismatch" || f.info == "expression error") {
+    const std::string info = f.info();
+    switch (f.kind) {
+    case FailureKind::TypeMismatch:
+    case FailureKind::ExpressionError:
         // A value-yielding operation is an expression; a command is not.
-        if (isCommand(f.model)) return MISC_ERROR(st, name, line, f.info, f.model);
-        return EXPR_ERROR(st, name, line, f.info, f.model);
+        if (isCommand(f.model)) return MISC_ERROR(st, name, line, info, f.model);
+        return EXPR_ERROR(st, name, line, info, f.model);
+    case FailureKind::ZeroDivide:
+    case FailureKind::SubscriptRange: return EXPR_ERROR(st, name, line, info, f.model);
+    case FailureKind::UndefinedIdentifier:
+    case FailureKind::MissingExternal:
+    case FailureKind::NotAnArray:
+        return UNDEF_ERROR(st, name, line, info, f.model, f.detail.empty() ? f.file : f.detail);
+    case FailureKind::RunError: return MISC_ERROR(st, name, line, info, f.model);
+    case FailureKind::OpenError: return OPEN_ERROR(st, name, line, info, f.model, f.file);
+    case FailureKind::DatabaseRequired:
+    case FailureKind::LockRequired:
+    case FailureKind::ExclusiveRequired:
+    case FailureKind::FieldNumericOverflow:
+    case FailureKind::IndexCorrupted: return DB_ERROR(st, name, line, info);
+    case FailureKind::PrinterError: return PRINT_ERROR(st, name, line);
+    case FailureKind::OutOfMemory:
+    case FailureKind::MultipleErrors: endWithFailure(st, info);
     }
-    if (expression.count(f.info)) return EXPR_ERROR(st, name, line, f.info, f.model);
-    if (undefined.count(f.info))
-        return UNDEF_ERROR(st, name, line, f.info, f.model, f.detail.empty() ? f.file : f.detail);
-    if (f.info == "open error") return OPEN_ERROR(st, name, line, f.info, f.model, f.file);
-    if (table.count(f.info)) return DB_ERROR(st, name, line, f.info);
-    if (f.info == "printer error") return PRINT_ERROR(st, name, line);
-    if (f.info == "out of memory" || f.info == "multiple errors") endWithFailure(st, f.info);
-    return MISC_ERROR(st, name, line, f.info, f.model);
+    return MISC_ERROR(st, name, line, info, f.model);
 }
 
 }  // namespace

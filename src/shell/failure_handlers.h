@@ -17,7 +17,7 @@ bool OPEN_ERROR(State& st, const std::string& NAME, int LINE, const std::string&
 bool DB_ERROR(State& st, const std::string& NAME, int LINE, const std::string& INFO);
 bool PRINT_ERROR(State& st, const std::string& NAME, int LINE);
 
-// Routes every failure of the services to its handler by its description.
+// Routes every failure of the services to its handler by its kind.
 void installFailureHandlers(State& st);
 
 // "out of memory", "multiple errors" and the like: shown, then the run ends.

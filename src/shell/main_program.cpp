@@ -140,7 +140,7 @@ int runWithHandlers(State& st, const std::function<void()>& body) {
             body();
             return 0;
         } catch (const std::bad_alloc&) {
-            endWithFailure(st, "out of memory");
+            endWithFailure(st, describe(FailureKind::OutOfMemory));
         } catch (const std::exception& e) {
             MISC_ERROR(st, currentProc(), currentLine(), std::string("internal error: ") + e.what(), "");
         }

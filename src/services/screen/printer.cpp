@@ -33,7 +33,7 @@ std::string destination() {
 }
 
 [[noreturn]] void notReady(const std::string& where, int err) {
-    throw FailureError(Failure{"printer error", "PRINT", where, std::strerror(err)});
+    throw FailureError(Failure{FailureKind::PrinterError, "PRINT", where, std::strerror(err)});
 }
 
 void open() {

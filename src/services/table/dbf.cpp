@@ -276,7 +276,7 @@ const char* Dbf::record(uint32_t n) {
     const size_t got = file_.readAt(cache_.data(), want * rs, off) / rs;
     if (got == 0) {
         cacheCount_ = 0;
-        throw FailureError({"open error", "READ", path().string(), "record past the end of the file"});
+        throw FailureError({FailureKind::OpenError, "READ", path().string(), "record past the end of the file"});
     }
     cacheFirst_ = n;
     cacheCount_ = static_cast<uint32_t>(got);
@@ -311,7 +311,7 @@ const char* Dbf::jumpRecord(uint32_t n) {
     slot = {first, static_cast<uint32_t>(got), jumpGeneration_};
     if (n >= first + got) {
         slot.generation = 0;
-        throw FailureError({"open error", "READ", path().string(), "record past the end of the file"});
+        throw FailureError({FailureKind::OpenError, "READ", path().string(), "record past the end of the file"});
     }
     return bytes + (n - first) * rs;
 }

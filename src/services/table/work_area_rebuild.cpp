@@ -60,7 +60,7 @@ bool WorkArea::pack() {
             out.finish();
             Dbf packed;
             std::string why;
-            if (!packed.open(out.tempFile(), false, &why)) a.fail("open error", "PACK", {}, why);
+            if (!packed.open(out.tempFile(), false, &why)) a.fail(FailureKind::OpenError, "PACK", {}, why);
             for (const auto& slot : a.indexes) {
                 const fs::path tmp = io::tempBeside(slot->host);
                 out.alsoReplace(tmp, slot->host);
@@ -106,7 +106,7 @@ bool WorkArea::indexOn(std::string_view field, std::string_view indexPath, bool 
         a.commit();
         const int i = a.fieldOrFail(field, "INDEX");
         const FieldDef& f = a.dbf.fields()[static_cast<size_t>(i)];
-        if (f.type == 'M') throw FailureError({"type mismatch", "INDEX", std::string(indexPath), f.name});
+        if (f.type == 'M') throw FailureError({FailureKind::TypeMismatch, "INDEX", std::string(indexPath), f.name});
         const std::string name = withExtension(indexPath, ".NTX");
         const fs::path host = hostOrFail(name, "INDEX");
         a.closeIndexes();
