@@ -2,13 +2,22 @@
 // directly. Names are the design's own, so a maintainer finds them by the
 // names the screens and the help table use.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "mouse/mouse_translator.h"
 #include "services/screen.h"
 #include "services/table.h"
 
 namespace mq {
+
+// What the help facility's set-up call handed over.
+struct HelpSetup {
+    std::string file;     // help table, "HELP.PLS"
+    std::string options;  // "/B2/C1/D1/E0/s0/m0"
+    std::vector<std::string> colours;
+};
 
 struct State {
     // Tables: the program's own tables share the main work area (1); the help
@@ -45,6 +54,13 @@ struct State {
     std::string ANS;       // answer to "Another?" and the erase questions
     double ZAT = 0;        // record number of the video being added
     Value X = 0.0;         // scratch, shared by convention
+
+    // --- kept for the whole run by the services the program switches on ---
+    HelpSetup help;         // what AHELP's set-up call recorded
+    MouseTranslator mouse;  // the mouse keystroke translator and its countdowns
+    // Test seam: called at the start of every short pause, so a test can read
+    // a message the screen shows only for the pause.
+    std::function<void()> pauseObserver;
 
     // The program's colour string: S/B,E/BAC,B.
     std::string colourString() const { return S + "/" + B + "," + E + "/" + BAC + "," + B; }

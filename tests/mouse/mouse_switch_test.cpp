@@ -21,12 +21,13 @@ protected:
         return ref;
     }
     void TearDown() override { M_SET_OFF(); }
+    MouseTranslator translator;  // each test's own, as each run has the program's own
 };
 
 TEST_F(MouseSwitch, WithoutAMouseSwitchingOnFailsAndButtonsGiveNothing) {
     HeadlessTerminal& term = install(false);
-    EXPECT_FALSE(M_SET_ON());
-    EXPECT_FALSE(M_SET_ON());
+    EXPECT_FALSE(M_SET_ON(translator));
+    EXPECT_FALSE(M_SET_ON(translator));
     term.mouse({TermEvent::MouseLeft});
     term.type("x");
     EXPECT_EQ(inkey(0), 'x');
@@ -34,7 +35,7 @@ TEST_F(MouseSwitch, WithoutAMouseSwitchingOnFailsAndButtonsGiveNothing) {
 
 TEST_F(MouseSwitch, SwitchedOnTheButtonsAreKeys) {
     HeadlessTerminal& term = install(true);
-    EXPECT_TRUE(M_SET_ON());
+    EXPECT_TRUE(M_SET_ON(translator));
     term.mouse({TermEvent::MouseLeft});
     term.mouse({TermEvent::MouseRight});
     term.mouse({TermEvent::MouseMiddle});
@@ -45,7 +46,7 @@ TEST_F(MouseSwitch, SwitchedOnTheButtonsAreKeys) {
 
 TEST_F(MouseSwitch, SwitchedOffTheMouseGivesNoKeys) {
     HeadlessTerminal& term = install(true);
-    EXPECT_TRUE(M_SET_ON());
+    EXPECT_TRUE(M_SET_ON(translator));
     EXPECT_TRUE(M_SET_OFF());
     term.mouse({TermEvent::MouseLeft});
     term.type("x");
@@ -54,11 +55,11 @@ TEST_F(MouseSwitch, SwitchedOffTheMouseGivesNoKeys) {
 
 TEST_F(MouseSwitch, SwitchingOnAgainKeepsTheCountdowns) {
     HeadlessTerminal& term = install(true);
-    EXPECT_TRUE(M_SET_ON());
+    EXPECT_TRUE(M_SET_ON(translator));
     for (int i = 0; i < 6; ++i) term.mouse({TermEvent::MouseMove, 0, 1, 0});
     term.type("a");
     EXPECT_EQ(inkey(0), 'a');
-    EXPECT_TRUE(M_SET_ON());
+    EXPECT_TRUE(M_SET_ON(translator));
     for (int i = 0; i < 4; ++i) term.mouse({TermEvent::MouseMove, 0, 1, 0});
     term.type("b");
     EXPECT_EQ(inkey(0), key::Right);

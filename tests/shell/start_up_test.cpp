@@ -45,9 +45,9 @@ TEST(StartUp, HelpIsSetUpWithTheProgramsOptions) {
     ProgramDriver p;
     pressTitleKey(p.term());
     p.runProgram();
-    EXPECT_EQ(helpSetup().file, "HELP.PLS");
-    EXPECT_EQ(helpSetup().options, "/B2/C1/D1/E0/s0/m0");
-    EXPECT_EQ(helpSetup().colours, (std::vector<std::string>{"N/W", "W+/B", "B/W", "W+/W"}));
+    EXPECT_EQ(p.state().help.file, "HELP.PLS");
+    EXPECT_EQ(p.state().help.options, "/B2/C1/D1/E0/s0/m0");
+    EXPECT_EQ(p.state().help.colours, (std::vector<std::string>{"N/W", "W+/B", "B/W", "W+/W"}));
 }
 
 // Every way of leaving the set-up screen with "Z" in the drive field asks
