@@ -105,21 +105,28 @@ bool routeFailure(State& st, const Failure& f) {
 }  // namespace
 
 bool EXPR_ERROR(State&, const std::string&, int, const std::string& INFO, const std::string&) {
+    ProcScope proc{"EXPR_ERROR"};
     reportAndEnd(capitals(INFO), true);
 }
 
 bool MISC_ERROR(State&, const std::string&, int, const std::string& INFO, const std::string&) {
+    ProcScope proc{"MISC_ERROR"};
     reportAndEnd(capitals(INFO), true);
 }
 
-bool DB_ERROR(State&, const std::string&, int, const std::string& INFO) { reportAndEnd(capitals(INFO), true); }
+bool DB_ERROR(State&, const std::string&, int, const std::string& INFO) {
+    ProcScope proc{"DB_ERROR"};
+    reportAndEnd(capitals(INFO), true);
+}
 
 bool UNDEF_ERROR(State&, const std::string&, int, const std::string& INFO, const std::string&,
                  const std::string& _1) {
+    ProcScope proc{"UNDEF_ERROR"};
     reportAndEnd(capitals(INFO) + " " + _1, false);
 }
 
 bool PRINT_ERROR(State&, const std::string&, int) {
+    ProcScope proc{"PRINT_ERROR"};
     startReport();
     say(0, 0, "Printer Not Ready!  Retry? (Y/N)");
     const int answer = waitForOneOf("", "YyNn");
@@ -133,6 +140,7 @@ bool PRINT_ERROR(State&, const std::string&, int) {
 
 bool OPEN_ERROR(State& st, const std::string&, int, const std::string&, const std::string& MODEL,
                 const std::string& _1) {
+    ProcScope proc{"OPEN_ERROR"};
     startReport();
     if (st.db.inUse() && MODEL == "USE") return false;
     const std::string file = capitals(_1);
