@@ -4,6 +4,8 @@
 // python3-dbfread, python3-dbf and XBase.pm (which also walks our NTX).
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 
 #include "peer_readers.h"
@@ -124,6 +126,7 @@ struct IndexCase {
     const char* field;
     std::vector<std::string> keys;  // as XBase::Index walks them, in order
 };
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.field; }
 
 class OurIndexTest : public testing::TestWithParam<IndexCase> {};
 

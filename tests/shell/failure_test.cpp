@@ -1,6 +1,8 @@
 // What the user sees when something fails, and how the run goes on or ends.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -23,6 +25,7 @@ struct MissingFile {
     const char* file;
     bool firstRun;  // reached only when the set-up screen makes data files
 };
+void PrintTo(const MissingFile& c, std::ostream* os) { *os << c.file; }
 class MissingProgramFile : public ::testing::TestWithParam<MissingFile> {};
 
 TEST_P(MissingProgramFile, IsNamedAndTheRunEnds) {
@@ -187,6 +190,7 @@ struct Fault {
     void (*raise)();
     const char* shown;
 };
+void PrintTo(const Fault& c, std::ostream* os) { *os << c.name; }
 class InternalFault : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(InternalFault, IsShownOnRowZeroAndEverythingWrittenIsKept) {
@@ -227,6 +231,7 @@ struct Raised {
     const char* shown;
     bool cleared;  // the screen is cleared before the run ends
 };
+void PrintTo(const Raised& c, std::ostream* os) { *os << c.name; }
 class FailureReport : public ::testing::TestWithParam<Raised> {};
 
 TEST_P(FailureReport, ShowsTheDescriptionInCapitalsAndEnds) {

@@ -2,6 +2,8 @@
 // a real data drive, and the empty catalogue it creates.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -56,6 +58,7 @@ struct ZEnding {
     const char* name;
     void (*keys)(HeadlessTerminal&);
 };
+void PrintTo(const ZEnding& c, std::ostream* os) { *os << c.name; }
 class ZDrive : public ::testing::TestWithParam<ZEnding> {};
 
 TEST_P(ZDrive, IsRefusedWithTheMessageAndTheScreenComesBack) {
@@ -113,6 +116,7 @@ TEST(StartUp, FirstRunCreatesAnEmptyCatalogueOnTheDriveTyped) {
     for (size_t i = 0; i < videoFields().size(); ++i) EXPECT_EQ(area.fields()[i].name, videoFields()[i].name);
     area.close();
 
+    if (!pythonModuleInstalled("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
     const std::string read = python("import dbfread; t = dbfread.DBF(\"" + p.file("VIDEO.dat").string() +
                                     "\"); print(len(t), t.field_names[0], t.field_names[-1])");
     EXPECT_EQ(read, "0 TNUM COM8\n");
@@ -173,6 +177,7 @@ struct DateCase {
     Date date;
     bool asks;
 };
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.date.year << "-" << c.date.month << "-" << c.date.day; }
 class DateCheck : public ::testing::TestWithParam<DateCase> {};
 
 TEST_P(DateCheck, AsksForTheClockOnlyBefore1990) {
@@ -196,7 +201,13 @@ TEST_P(DateCheck, AsksForTheClockOnlyBefore1990) {
 
 INSTANTIATE_TEST_SUITE_P(Dates, DateCheck,
                          ::testing::Values(DateCase{{1980, 1, 1}, true}, DateCase{{1989, 12, 31}, true},
-                                           DateCase{{1990, 1, 1}, false}, DateCase{{2005, 6, 15}, false}));
+                                           DateCase{{1990, 1, 1}, false}, DateCase{{2005, 6, 15}, false}),
+                         [](const auto& info) {
+                             const Date d = info.param.date;
+                             char name[16];
+                             std::snprintf(name, sizeof name, "On%04d%02d%02d", d.year, d.month, d.day);
+                             return std::string(name);
+                         });
 
 }  // namespace
 }  // namespace mq::test
