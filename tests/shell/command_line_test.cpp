@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -64,11 +66,20 @@ INSTANTIATE_TEST_SUITE_P(
     Options, CommandLine,
     testing::Values(Arguments{"None", {}, std::nullopt, "", ""},
                     Arguments{"Help", {"--help"}, 0, "usage: moviquarium [--help | --version]\nMoviquarium: ", ""},
-                    Arguments{"Version", {"--version"}, 0, "moviquarium 1.0\n", ""},
+                    Arguments{"Version", {"--version"}, 0, "moviquarium ", ""},
                     Arguments{"UnknownOption", {"-x"}, 2, "", "moviquarium: unexpected argument '-x'\nusage: "},
                     Arguments{"AFileName", {"VIDEO.dat"}, 2, "", "moviquarium: unexpected argument 'VIDEO.dat'\n"},
                     Arguments{"HelpWithMore", {"--help", "--version"}, 2, "", "moviquarium: unexpected argument"}),
     [](const testing::TestParamInfo<Arguments>& info) { return std::string(info.param.name); });
+
+// The version is written once, in the project line of CMakeLists.txt.
+TEST(Version, IsTheProjectsVersion) {
+    std::ifstream in(fs::path(MQ_SOURCE_DIR) / "CMakeLists.txt");
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(text, found, std::regex(R"(project\(moviquarium VERSION ([0-9.]+))")));
+    EXPECT_EQ(programVersion(), found[1].str());
+}
 
 const fs::path kProgram = fs::path(MQ_BUILD_DIR) / "moviquarium";
 
