@@ -23,6 +23,12 @@ inline constexpr std::array kScreenProcedures = {
     ScreenProcedure{"}Video Change{ list, its questions, }Change{ card", "VIDUP"},
     ScreenProcedure{"}Video Erase{ list, its questions, }Erase{ card", "VIDDEL"},
     ScreenProcedure{"F1 quick number information", "HELP"},
+    ScreenProcedure{"}Find!{ menu and its questions", "VIDFIND"},
+    ScreenProcedure{"}Find Me!{ list and }Found!{ cards", "FOUND"},
+    ScreenProcedure{"KomboZed menu and its questions", "COMBOZ"},
+    ScreenProcedure{"\"{A}nd/{O}r?\"", "ANDOR"},
+    ScreenProcedure{"}Utilities{ menu and its items", "VIDUTIL"},
+    ScreenProcedure{"printer codes screen", "PRINT"},
     ScreenProcedure{"synopsis too long to re-wrap", "WORDWRAP"},
     ScreenProcedure{"\"Print Paused...\"", "PAWS"},
     ScreenProcedure{"faulty expression report", "EXPR_ERROR"},
@@ -31,6 +37,7 @@ inline constexpr std::array kScreenProcedures = {
     ScreenProcedure{"\"Can't Find Drive/File\", program files missing", "OPEN_ERROR"},
     ScreenProcedure{"table or index failure report", "DB_ERROR"},
     ScreenProcedure{"\"Printer Not Ready!\"", "PRINT_ERROR"},
+    ScreenProcedure{"\"The Disk Is Full!\"", "DISK_FULL"},
 };
 
 }  // namespace mq

@@ -48,9 +48,10 @@ int waitForOneOf(const std::string& text, const std::string& letters) {
 }
 
 // Program files lie beside the program and are opened without a drive
-// letter; a data file name that happens to contain "USER" is not one.
+// letter or folder; a data file name that happens to contain "USER" (or a
+// folder such as /home/user) is not one.
 bool isProgramFile(const std::string& name) {
-    const bool onDrive = name.size() >= 2 && name[1] == ':';
+    const bool onDrive = (name.size() >= 2 && name[1] == ':') || name.find_first_of("/\\") != std::string::npos;
     const std::string up = capitals(name);
     return !onDrive && (contains(up, "USER") || contains(up, ".SET") || contains(up, "TUNE.D"));
 }
@@ -96,6 +97,7 @@ bool routeFailure(State& st, const Failure& f) {
     case FailureKind::FieldNumericOverflow:
     case FailureKind::IndexCorrupted: return DB_ERROR(st, name, line, info);
     case FailureKind::PrinterError: return PRINT_ERROR(st, name, line);
+    case FailureKind::DiskFull: return DISK_FULL(st, f.file);
     case FailureKind::OutOfMemory:
     case FailureKind::MultipleErrors: endWithFailure(st, info);
     }
@@ -169,6 +171,17 @@ bool OPEN_ERROR(State& st, const std::string&, int, const std::string&, const st
             clearRow(0, 0);
             return true;
     }
+}
+
+bool DISK_FULL(State& st, const std::string& _1) {
+    ProcScope proc{"DISK_FULL"};
+    startReport();
+    WIN2(st);
+    sayCentred(11, "The Disk Is Full! " + capitals(_1) + " Is Left As It Was.");
+    sayCentred(12, "{Make Room On The Drive And Try Again}");
+    setCursor(23, 0);
+    pressAnyKey();
+    return false;
 }
 
 void endWithFailure(State&, const std::string& INFO) { reportAndEnd(capitals(INFO), true); }

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/catalogue_files.h"
-#include "catalogue/utilities.h"
+#include "utility/utilities.h"
 #include "catalogue/video_flows.h"
 #include "mouse/mouse.h"
 #include "output/chose.h"

@@ -291,6 +291,7 @@ TEST(FailureKinds, EachCarriesItsOwnDescription) {
         {FailureKind::NotAnArray, "not an array"},
         {FailureKind::RunError, "RUN error"},
         {FailureKind::PrinterError, "printer error"},
+        {FailureKind::DiskFull, "disk full"},
         {FailureKind::OutOfMemory, "out of memory"},
         {FailureKind::MultipleErrors, "multiple errors"},
     };

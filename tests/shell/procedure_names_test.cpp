@@ -15,8 +15,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/printer_setup.h"
 #include "app/procedure_names.h"
 #include "app/screen_helpers.h"
+#include "output/comboz.h"
+#include "search/found.h"
 #include "support/flow/shell_script.h"
 
 namespace mq {
@@ -105,6 +108,56 @@ const std::map<std::string, Visit, std::less<>>& visits() {
                  t.type(" ");
              });
          }},
+        {"VIDFIND", [](ProgramDriver& p) {
+             p.prepareCatalogue();
+             throughTheMainMenu(p, [](HeadlessTerminal& t) {
+                 t.type("f");
+                 t.snapshot("there");
+                 t.press(key::Esc);
+             });
+         }},
+        {"FOUND",
+         [](ProgramDriver& p) {
+             p.prepareCatalogue();
+             p.appendVideo({{"TNUM", 1.0}, {"TITLE", std::string("Alien")}});
+             p.term().snapshot("there");
+             p.term().press(key::Esc);
+             p.runFlow([](State& st) { FOUND(st); });
+         }},
+        {"COMBOZ",
+         [](ProgramDriver& p) {
+             p.prepareCatalogue();
+             p.term().snapshot("there");
+             p.term().press(key::Esc);
+             p.runFlow([](State& st) { COMBOZ(st); });
+         }},
+        {"ANDOR",
+         [](ProgramDriver& p) {
+             p.prepareCatalogue();
+             p.term().press(key::Enter);  // the first item, and its entry
+             p.term().type("X");
+             p.term().press(key::Enter);
+             p.term().press(key::Enter);  // the first item again: the connector is asked
+             p.term().snapshot("there");
+             p.term().type("A");
+             for (int i = 0; i < 4; ++i) p.term().press(key::Esc);
+             p.runFlow([](State& st) { COMBOZ(st); });
+         }},
+        {"VIDUTIL", [](ProgramDriver& p) {
+             p.prepareCatalogue();
+             throughTheMainMenu(p, [](HeadlessTerminal& t) {
+                 t.type("u");
+                 t.snapshot("there");
+                 t.press(key::Esc);
+             });
+         }},
+        {"PRINT",
+         [](ProgramDriver& p) {
+             p.prepareCatalogue();
+             p.term().snapshot("there");
+             p.term().press(key::Esc);
+             p.runFlow([](State& st) { PRINT(st); });
+         }},
         {"WORDWRAP",
          [](ProgramDriver& p) {
              p.prepareCatalogue();
@@ -128,6 +181,7 @@ const std::map<std::string, Visit, std::less<>>& visits() {
         {"OPEN_ERROR", [](ProgramDriver& p) { reportOf(p, FailureKind::OpenError, "A"); }},
         {"DB_ERROR", [](ProgramDriver& p) { reportOf(p, FailureKind::LockRequired, " "); }},
         {"PRINT_ERROR", [](ProgramDriver& p) { reportOf(p, FailureKind::PrinterError, "N"); }},
+        {"DISK_FULL", [](ProgramDriver& p) { reportOf(p, FailureKind::DiskFull, " "); }},
     };
     return table;
 }

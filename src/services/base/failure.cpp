@@ -19,6 +19,7 @@ const char* describe(FailureKind kind) {
     case FailureKind::NotAnArray: return "not an array";
     case FailureKind::RunError: return "RUN error";
     case FailureKind::PrinterError: return "printer error";
+    case FailureKind::DiskFull: return "disk full";
     case FailureKind::OutOfMemory: return "out of memory";
     case FailureKind::MultipleErrors: return "multiple errors";
     }

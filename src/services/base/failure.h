@@ -29,6 +29,7 @@ enum class FailureKind {
     NotAnArray,
     RunError,
     PrinterError,
+    DiskFull,
     OutOfMemory,
     MultipleErrors,
 };
