@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/terminal/curses_terminal.h"
+#include "print/rendered_destination.h"
 #include "shell/command_line.h"
 #include "shell/main_program.h"
 #include "shell/program_home.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "moviquarium: %s\n", e.what());
         return 1;
     }
+    mq::print::installRenderedDestinations();  // MOVIQUARIUM_PRINTER=pdf:DIR, png:DIR, text:DIR
     int code = 0;
     {
         mq::State st;

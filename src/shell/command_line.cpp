@@ -25,7 +25,8 @@ const char* const kHelp =
     "                       or ~/.local/share/moviquarium, filled on the first start)\n"
     "  MOVIQUARIUM_DRIVE_L  the directory that stands for data drive letter L\n"
     "                       (drive C defaults to the program directory)\n"
-    "  MOVIQUARIUM_PRINTER  where printed bytes go: a file or device, or |command\n"
+    "  MOVIQUARIUM_PRINTER  where printed bytes go: a file or device, |command,\n"
+    "                       or pdf:DIR, png:DIR, text:DIR for rendered pages\n"
     "\n"
     "See moviquarium(1).\n";
 

@@ -173,7 +173,7 @@ TEST(InstalledProgram, StartedAnywhereWithAFreshHomeMakesItsDirectoryAndRunsTheF
     const fs::path prefix = root.path() / "prefix", home = root.path() / "home";
     const ChildRun install = runChild({MQ_CMAKE, "--install", MQ_BUILD_DIR, "--prefix", prefix.string()}, root.path());
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
-    for (const char* file : {"bin/moviquarium", "bin/moviquarium-dbf", "share/moviquarium/COLOUR.SET",
+    for (const char* file : {"bin/moviquarium", "bin/moviquarium-dbf", "bin/moviquarium-print", "share/moviquarium/COLOUR.SET",
                              "share/moviquarium/PRINT.SET", "share/moviquarium/NEWUSER.DAT",
                              "share/man/man1/moviquarium.1", "share/doc/moviquarium/LICENSE"})
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
