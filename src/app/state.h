@@ -3,21 +3,17 @@
 // names the screens and the help table use.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/help_settings.h"
 #include "mouse/mouse_translator.h"
 #include "services/screen.h"
 #include "services/table.h"
 
 namespace mq {
 
-// What the help facility's set-up call handed over.
-struct HelpSetup {
-    std::string file;     // help table, "HELP.PLS"
-    std::string options;  // "/B2/C1/D1/E0/s0/m0"
-    std::vector<std::string> colours;
-};
 
 struct State {
     // Tables: the program's own tables share the main work area (1); the help
@@ -56,7 +52,9 @@ struct State {
     Value X = 0.0;         // scratch, shared by convention
 
     // --- kept for the whole run by the services the program switches on ---
-    HelpSetup help;         // what AHELP's set-up call recorded
+    std::optional<help::Options> HELPOPTN;  // the help settings; none before the set-up or after a blank name
+    std::string HELPCODE;     // stands for the field name when a request names none; never set yet
+    bool HELPACTIVE = false;  // a help request is being served
     MouseTranslator mouse;  // the mouse keystroke translator and its countdowns
     // Test seam: called at the start of every short pause, so a test can read
     // a message the screen shows only for the pause.

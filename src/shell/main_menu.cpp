@@ -106,7 +106,7 @@ void OPN(State& st) {
 }
 
 void mainMenu(State& st) {
-    ProcScope proc{"MAINPROGRAM"};  // the menu loop is the tail of MainProgram
+    ProcScope proc{"MAINMENU"};
     for (;;) {
         st.db.settings().skipErased = true;
         setBell(false);

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "help/help_seed.h"
 #include "services/base/paths.h"
 
 #ifndef MQ_INSTALL_DATADIR
@@ -20,13 +21,14 @@ std::vector<fs::path> installedProgramFiles() {
     return places;
 }
 
-std::string fillProgramDirectory(const fs::path& from, const fs::path& to) {
+std::string fillProgramDirectory(const fs::path& from, const fs::path& to,
+                                 const std::function<bool(const fs::path&)>& left) {
     std::error_code ec;
     fs::create_directories(to, ec);
     if (ec) return "cannot create " + to.string() + ": " + ec.message();
     if (!fs::is_directory(from, ec)) return {};
     for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
+        if (!it->is_regular_file(ec) || (left && left(it->path()))) continue;
         const fs::path target = to / it->path().filename();
         if (fs::exists(target, ec)) continue;
         if (!fs::copy_file(it->path(), target, fs::copy_options::skip_existing, ec) && ec)
@@ -41,7 +43,8 @@ std::string prepareProgramDirectory() {
     if (programDirectoryChosen()) return {};
     for (const fs::path& from : installedProgramFiles()) {
         std::error_code ec;
-        if (fs::is_directory(from, ec)) return fillProgramDirectory(from, userDataDirectory());
+        // The help table is seeded by the help set-up, which keeps its stamp.
+        if (fs::is_directory(from, ec)) return fillProgramDirectory(from, userDataDirectory(), help::isHelpTableFile);
     }
     return fillProgramDirectory({}, userDataDirectory());
 }

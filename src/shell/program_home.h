@@ -3,6 +3,7 @@
 // start and given the installed program files it lacks.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,11 @@ namespace mq {
 std::vector<std::filesystem::path> installedProgramFiles();
 
 // Copies every file of `from` that `to` lacks into `to` (created when
-// missing); a file already there is never overwritten. "" when done, else
-// what went wrong. A missing `from` copies nothing: the program then reports
-// the missing program files in its own words.
-std::string fillProgramDirectory(const std::filesystem::path& from, const std::filesystem::path& to);
+// missing), but those `left` names; a file already there is never
+// overwritten. "" when done, else what went wrong. A missing `from` copies
+// nothing: the program then reports the missing program files in its own words.
+std::string fillProgramDirectory(const std::filesystem::path& from, const std::filesystem::path& to,
+                                 const std::function<bool(const std::filesystem::path&)>& left = {});
 
 // The whole first-start step for this run. "" when the directory is ready.
 std::string prepareProgramDirectory();

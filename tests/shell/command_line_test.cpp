@@ -193,6 +193,17 @@ TEST(FirstStart, NeverOverwritesTheUsersFiles) {
     EXPECT_EQ(read(dir.path() / "home" / "NEWUSER.DAT"), "template");
 }
 
+TEST(FirstStart, FilesLeftToOthersAreNotCopied) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "share");
+    write(dir.path() / "share" / "COLOUR.SET", "colours");
+    write(dir.path() / "share" / "HELP.PLS", "the help table");
+    const auto helpTable = [](const fs::path& file) { return file.filename() == "HELP.PLS"; };
+    EXPECT_EQ(fillProgramDirectory(dir.path() / "share", dir.path() / "home", helpTable), "");
+    EXPECT_TRUE(fs::exists(dir.path() / "home" / "COLOUR.SET"));
+    EXPECT_FALSE(fs::exists(dir.path() / "home" / "HELP.PLS"));
+}
+
 TEST(FirstStart, WithoutInstalledFilesOnlyTheDirectoryIsMade) {
     TempDir dir;
     EXPECT_EQ(fillProgramDirectory(dir.path() / "nowhere", dir.path() / "home"), "");

@@ -1,6 +1,6 @@
-// Every waiting screen reports the procedure name of the program's table:
-// each row is visited and the name read back while the screen waits, and
-// every ProcScope in the source opens a name of the table.
+// Every waiting screen reports the procedure name of the screens' table
+// (help/help_contexts): each row is visited and the name read back while the
+// screen waits, and every ProcScope in the source opens a name of the table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,16 +16,16 @@
 #include <string>
 
 #include "app/printer_setup.h"
-#include "app/procedure_names.h"
 #include "app/screen_helpers.h"
+#include "help/help_contexts.h"
 #include "output/comboz.h"
 #include "search/found.h"
 #include "support/flow/shell_script.h"
 
-namespace mq {
+namespace mq::help {
 // Failures name the row, not its bytes.
-void PrintTo(const ScreenProcedure& row, std::ostream* os) { *os << row.name; }
-}  // namespace mq
+void PrintTo(const HelpContext& row, std::ostream* os) { *os << row.proc; }
+}  // namespace mq::help
 
 namespace mq::test {
 namespace {
@@ -44,6 +44,17 @@ void throughTheMainMenu(ProgramDriver& p, const std::function<void(HeadlessTermi
     p.runProgram();
 }
 
+// With one video: the change flow's pick list, and the keys typed there.
+void throughTheChangeList(ProgramDriver& p, const std::function<void(HeadlessTerminal&)>& keys) {
+    p.prepareCatalogue();
+    p.appendVideo({{"TNUM", 1.0}, {"TITLE", std::string("Alien")}});
+    throughTheMainMenu(p, [&keys](HeadlessTerminal& t) {
+        t.type("c");
+        keys(t);
+        t.press(key::Esc);  // the list
+    });
+}
+
 void reportOf(ProgramDriver& p, FailureKind kind, const char* answer) {
     p.prepareCatalogue();
     p.term().snapshot("there");
@@ -53,7 +64,7 @@ void reportOf(ProgramDriver& p, FailureKind kind, const char* answer) {
 
 const std::map<std::string, Visit, std::less<>>& visits() {
     static const std::map<std::string, Visit, std::less<>> table = {
-        {"<startup>",
+        {"STARTUP",
          [](ProgramDriver& p) {
              p.prepareCatalogue();
              p.term().snapshot("there");
@@ -61,7 +72,7 @@ const std::map<std::string, Visit, std::less<>>& visits() {
              p.term().press(key::Esc);
              p.runProgram();
          }},
-        {"MAINPROGRAM",
+        {"MAINMENU",
          [](ProgramDriver& p) {
              p.prepareCatalogue();
              throughTheMainMenu(p, [](HeadlessTerminal& t) { t.snapshot("there"); });
@@ -82,12 +93,28 @@ const std::map<std::string, Visit, std::less<>>& visits() {
                  t.press(key::Esc);
              });
          }},
-        {"VIDUP", [](ProgramDriver& p) {
-             p.prepareCatalogue();
-             p.appendVideo({{"TNUM", 1.0}, {"TITLE", std::string("Alien")}});
-             throughTheMainMenu(p, [](HeadlessTerminal& t) {
-                 t.type("c");
+        {"VIDPICK", [](ProgramDriver& p) { throughTheChangeList(p, [](HeadlessTerminal& t) { t.snapshot("there"); }); }},
+        {"ASKNUMBER", [](ProgramDriver& p) {
+             throughTheChangeList(p, [](HeadlessTerminal& t) {
+                 t.type("E");  // "Enter Specific Video #"
                  t.snapshot("there");
+                 t.press(key::Esc);
+             });
+         }},
+        {"ASKTITLE", [](ProgramDriver& p) {
+             throughTheChangeList(p, [](HeadlessTerminal& t) {
+                 t.press(key::Down);
+                 t.press(key::Down);
+                 t.press(key::Enter);  // "Enter Specific Video Title"
+                 t.snapshot("there");
+                 t.press(key::Esc);
+             });
+         }},
+        {"VIDUP", [](ProgramDriver& p) {
+             throughTheChangeList(p, [](HeadlessTerminal& t) {
+                 t.press(key::Enter);  // the video, on the card
+                 t.snapshot("there");
+                 t.press(key::Esc);
                  t.press(key::Esc);
              });
          }},
@@ -96,7 +123,9 @@ const std::map<std::string, Visit, std::less<>>& visits() {
              p.appendVideo({{"TNUM", 1.0}, {"TITLE", std::string("Alien")}});
              throughTheMainMenu(p, [](HeadlessTerminal& t) {
                  t.type("e");
+                 t.press(key::Enter);  // the video, on the card: "Are You Sure?"
                  t.snapshot("there");
+                 t.press(key::Esc);
                  t.press(key::Esc);
              });
          }},
@@ -120,8 +149,9 @@ const std::map<std::string, Visit, std::less<>>& visits() {
          [](ProgramDriver& p) {
              p.prepareCatalogue();
              p.appendVideo({{"TNUM", 1.0}, {"TITLE", std::string("Alien")}});
+             p.term().press(key::Enter);  // the match, on the card
              p.term().snapshot("there");
-             p.term().press(key::Esc);
+             for (int i = 0; i < 3; ++i) p.term().press(key::Esc);
              p.runFlow([](State& st) { FOUND(st); });
          }},
         {"COMBOZ",
@@ -186,15 +216,15 @@ const std::map<std::string, Visit, std::less<>>& visits() {
     return table;
 }
 
-class ScreenReports : public testing::TestWithParam<ScreenProcedure> {};
+class ScreenReports : public testing::TestWithParam<help::HelpContext> {};
 
 TEST_P(ScreenReports, ItsProcedureNameWhileItWaits) {
-    const auto visit = visits().find(GetParam().name);
+    const auto visit = visits().find(GetParam().proc);
     ASSERT_NE(visit, visits().end()) << "no visit for " << GetParam().screen;
     ProgramDriver p;
     visit->second(p);
     ASSERT_TRUE(p.term().reached("there")) << GetParam().screen << "\n" << p.term().screenText();
-    EXPECT_EQ(p.term().snapshotProc("there"), GetParam().name) << GetParam().screen;
+    EXPECT_EQ(p.term().snapshotProc("there"), GetParam().proc) << GetParam().screen;
 }
 
 std::string testName(std::string_view name) {
@@ -204,12 +234,12 @@ std::string testName(std::string_view name) {
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ScreenReports, testing::ValuesIn(kScreenProcedures),
-                         [](const auto& info) { return testName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ScreenReports, testing::ValuesIn(help::helpContexts()),
+                         [](const auto& info) { return testName(info.param.proc); });
 
 TEST(ProcedureNames, EveryProcScopeInTheSourceOpensANameOfTheTable) {
     std::set<std::string, std::less<>> table;
-    for (const ScreenProcedure& row : kScreenProcedures) table.emplace(row.name);
+    for (const help::HelpContext& row : help::helpContexts()) table.emplace(row.proc);
     const std::regex scope(R"re(ProcScope\s+\w+\s*\{\s*"([^"]*)")re");
     std::set<std::string> opened;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(MQ_SOURCE_DIR) / "src")) {
@@ -224,11 +254,8 @@ TEST(ProcedureNames, EveryProcScopeInTheSourceOpensANameOfTheTable) {
             EXPECT_TRUE(table.count(name)) << entry.path() << " opens \"" << name << "\", which the table lacks";
         }
     }
-    // And every row but start-up, which is outside every scope, is opened somewhere.
-    for (const auto& name : table)
-        if (name != "<startup>") {
-            EXPECT_TRUE(opened.count(name)) << "no ProcScope opens \"" << name << "\"";
-        }
+    // And every row is opened somewhere.
+    for (const auto& name : table) EXPECT_TRUE(opened.count(name)) << "no ProcScope opens \"" << name << "\"";
 }
 
 }  // namespace
