@@ -27,13 +27,16 @@ struct BackToMainMenu {};
 // Held by the main menu around a choice: only then may a failure leave it.
 class MenuChoiceRunning {
 public:
-    MenuChoiceRunning();
+    explicit MenuChoiceRunning(State& st);
     ~MenuChoiceRunning();
     MenuChoiceRunning(const MenuChoiceRunning&) = delete;
     MenuChoiceRunning& operator=(const MenuChoiceRunning&) = delete;
+
+private:
+    State& st_;
 };
 
-// Routes every failure of the services to its handler by its description.
+// Routes every failure of the services to its handler by its kind.
 void installFailureHandlers(State& st);
 
 // "out of memory", "multiple errors" and the like: shown, then the run ends.

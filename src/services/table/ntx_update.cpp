@@ -8,7 +8,7 @@ namespace mq {
 
 void Ntx::Impl::requireWritable() {
     if (!file.isOpen() || !writable) {
-        Failure f{"open error", "", path.string(), "index not open for writing"};
+        Failure f{FailureKind::OpenError, "", path.string(), "index not open for writing"};
         f.error = EACCES;
         throw FailureError(std::move(f));
     }

@@ -24,7 +24,7 @@ std::string withExtension(std::string_view name, std::string_view ext) {
 
 fs::path hostOrFail(std::string_view name, const char* model) {
     auto host = hostPath(name);
-    if (!host) throw FailureError({"open error", model, std::string(name), "drive not ready"});
+    if (!host) throw FailureError({FailureKind::OpenError, model, std::string(name), "drive not ready"});
     return *host;
 }
 
@@ -34,22 +34,22 @@ void failFromSystem(const std::system_error& e, const char* model, std::string_v
     // A full disk is no missing file: the user needs to hear which it is.
     const int code = e.code().value();
     const bool full = e.code().category() == std::generic_category() && (code == ENOSPC || code == EDQUOT);
-    Failure f{full ? "disk full" : "open error", model, std::string(file), e.what()};
+    Failure f{full ? FailureKind::DiskFull : FailureKind::OpenError, model, std::string(file), e.what()};
     f.error = code;
     throw FailureError(std::move(f));
 }
 
-void WorkArea::Impl::fail(const char* info, const char* model, std::string file, std::string detail) const {
-    throw FailureError({info, model, file.empty() ? given : std::move(file), std::move(detail)});
+void WorkArea::Impl::fail(FailureKind kind, const char* model, std::string file, std::string detail) const {
+    throw FailureError({kind, model, file.empty() ? given : std::move(file), std::move(detail)});
 }
 
 void WorkArea::Impl::requireTable(const char* model) const {
-    if (!isOpen()) throw FailureError({"database required", model, {}, {}});
+    if (!isOpen()) throw FailureError({FailureKind::DatabaseRequired, model, {}, {}});
 }
 
 int WorkArea::Impl::fieldOrFail(std::string_view name, const char* model) const {
     const int i = dbf.fieldIndex(name);
-    if (i < 0) throw FailureError({"undefined identifier", model, given, std::string(name)});
+    if (i < 0) throw FailureError({FailureKind::UndefinedIdentifier, model, given, std::string(name)});
     return i;
 }
 
@@ -67,7 +67,7 @@ void WorkArea::Impl::openTable(std::string_view path, OpenMode how) {
     const bool writable = ::access(file.c_str(), W_OK) == 0;
     errno = 0;
     if (!dbf.open(file, writable, &why)) {
-        Failure f{"open error", "USE", std::string(path), why};
+        Failure f{FailureKind::OpenError, "USE", std::string(path), why};
         // A file that opened but holds no table (empty, cut short, garbled)
         // is told apart from one that is not there.
         f.error = errno != 0 ? errno : EBADMSG;
@@ -77,14 +77,14 @@ void WorkArea::Impl::openTable(std::string_view path, OpenMode how) {
     if (!locks::take(dbf.file().fd(), how == OpenMode::Shared ? locks::Read : locks::Write, locks::kOpenByte)) {
         dbf.close();
         settings.inUse = true;
-        throw FailureError({"open error", "USE", std::string(path), "in use by another program"});
+        throw FailureError({FailureKind::OpenError, "USE", std::string(path), "in use by another program"});
     }
     if (dbf.hasMemo()) {
         const std::string memo = memoName(name);
         const auto memoFile = hostPath(memo);
         if (!memoFile || !dbt.open(*memoFile, true, &why)) {
             dbf.close();
-            throw FailureError({"open error", "USE", memo, memoFile ? why : "drive not ready"});
+            throw FailureError({FailureKind::OpenError, "USE", memo, memoFile ? why : "drive not ready"});
         }
     }
     given = std::string(path);
@@ -181,10 +181,10 @@ void WorkArea::Impl::openIndexes(const std::vector<std::string>& paths) {
             while (!key.empty() && key.front() == ' ') key.erase(0, 1);
             slot->field = dbf.fieldIndex(key);
             if (slot->field < 0)
-                throw FailureError({"index file corrupted", "SET INDEX", given, "key " + key + " is not a field"});
+                throw FailureError({FailureKind::IndexCorrupted, "SET INDEX", given, "key " + key + " is not a field"});
             const auto& f = dbf.fields()[static_cast<size_t>(slot->field)];
             if (f.type == 'M' || slot->ntx.keySize() != keySizeOf(f))
-                throw FailureError({"index file corrupted", "SET INDEX", given, "key size does not match the field"});
+                throw FailureError({FailureKind::IndexCorrupted, "SET INDEX", given, "key size does not match the field"});
             indexes.push_back(std::move(slot));
         }
     } catch (...) {
@@ -235,7 +235,7 @@ void WorkArea::Impl::abandonTable() {
 void WorkArea::Impl::takeExclusive(const char* model) {
     if (mode == OpenMode::Exclusive) return;
     if (!locks::take(dbf.file().fd(), locks::Write, locks::kOpenByte))
-        fail("exclusive required", model, {}, "another program has the table open");
+        fail(FailureKind::ExclusiveRequired, model, {}, "another program has the table open");
 }
 
 void WorkArea::Impl::dropExclusive() {
@@ -323,7 +323,7 @@ std::string WorkArea::str(std::string_view field) const {
     guarded("MEMO", memoName(impl_->given), [&] {
         const long block = memoBlock(stored);
         if (block < 0 || (block > 0 && !impl_->dbt.read(static_cast<uint32_t>(block), text)))
-            throw FailureError({"open error", "MEMO", memoName(impl_->given), "memo block past the end"});
+            throw FailureError({FailureKind::OpenError, "MEMO", memoName(impl_->given), "memo block past the end"});
     });
     return text;
 }
