@@ -1,6 +1,7 @@
 #include "app/video_text.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace mq {
 
@@ -20,6 +21,18 @@ std::string upperAZ(std::string_view text) {
 std::string trimRight(std::string_view text) {
     const size_t end = text.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+std::string padRight(std::string_view text, size_t width) {
+    std::string out(text);
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string mmddyy(const Date& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.month % 100, date.day % 100, date.year % 100);
+    return text;
 }
 
 bool isYes(std::string_view answer) { return !answer.empty() && (answer[0] == 'Y' || answer[0] == 'y'); }

@@ -38,16 +38,6 @@ void noSuchTitle(State& st, const std::string& search) { noSuchVideo(st, "No Suc
 
 namespace {
 
-double askVideoNumber(State& st) {
-    double number = 0;
-    WIN2(st);
-    say(11, 31, "Video Number?");
-    addGet(11, 45, "NUMBER", numberVariable(number), "####");
-    say(12, 33, "{ESC To Exit}");
-    read();
-    return lastKey() == key::Esc ? 0 : number;
-}
-
 Filter tapeNumberIs(double number) {
     return [number](const WorkArea& area) { return area.num("TNUM") == number; };
 }
