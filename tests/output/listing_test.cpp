@@ -33,25 +33,10 @@ std::string listingLine(const Video& v) {
     return text;
 }
 
-// 51 videos to a page; every page closes with blank lines up to its 61st
-// line and the notice as its 62nd.
 std::string expectedListing(const std::vector<Video>& videos) {
-    Expected e;
-    listingHeading(e, 1);
-    for (size_t i = 0; i < videos.size(); ++i) {
-        e.line(listingLine(videos[i]));
-        const bool last = i + 1 == videos.size();
-        if ((i + 1) % 51 == 0 || last) {
-            while (e.onPage < 61) e.line(" ");
-            e.line(kPageNotice);
-            if (!last) {
-                e.eject();
-                listingHeading(e, static_cast<int>((i + 1) / 51 + 1));
-            }
-        }
-    }
-    e.eject();
-    return e.bytes;
+    std::vector<std::string> lines;
+    for (const Video& v : videos) lines.push_back(listingLine(v));
+    return linePages(listingHeading, lines);
 }
 
 std::vector<Video> numberedVideos(int count) {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "output/outputs_menu.h"
+#include "output/print_run.h"
 
 namespace mq::test {
 
@@ -17,6 +18,25 @@ std::string pitch12() { return std::string{'\x1B', kPitch}; }
 
 std::string big(const std::string& text) {
     return std::string{'\x1B', kDouble, '\x01'} + text + std::string{'\x1B', kDouble, '\0'};
+}
+
+std::string linePages(const std::function<void(Expected&, int page)>& heading, const std::vector<std::string>& lines) {
+    Expected e;
+    heading(e, 1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        e.line(lines[i]);
+        const bool last = i + 1 == lines.size();
+        if ((i + 1) % 51 == 0 || last) {
+            while (e.onPage < 61) e.line(" ");
+            e.line(kPageNotice);
+            if (!last) {
+                e.eject();
+                heading(e, static_cast<int>((i + 1) / 51 + 1));
+            }
+        }
+    }
+    e.eject();
+    return e.bytes;
 }
 
 std::vector<std::string> printedLines(const std::string& bytes, bool firstPageOnly) {

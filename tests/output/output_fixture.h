@@ -3,6 +3,7 @@
 // printed-page rules, independently of the printing code.
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ public:
     std::string bytes;
     int onPage = 0;  // printed lines since the last eject
 };
+
+// Pages of one line per video (the Listing, the Kustom list): a heading of
+// nine lines, 51 video lines to a page, blank lines up to the page's 61st
+// line and the notice as its 62nd; an eject after the last page.
+std::string linePages(const std::function<void(Expected&, int page)>& heading, const std::vector<std::string>& lines);
 
 // The printed lines (texts after each CR LF) up to the first eject, or all.
 std::vector<std::string> printedLines(const std::string& bytes, bool firstPageOnly = false);
