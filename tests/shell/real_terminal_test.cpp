@@ -2,16 +2,13 @@
 // C, the main menu, Esc, and the terminal given back in a sane state.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "shell/program_files.h"
 #include "support/child_process.h"
+#include "support/tmux.h"
 #include "support/temp_dir.h"
 
 namespace mq::test {
@@ -19,30 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Tmux {
-public:
-    Tmux() : socket_("mqshell" + std::to_string(getpid())) {}
-    ~Tmux() { run("kill-server"); }
-    std::string run(const std::string& args) const {
-        return shellOutput("tmux -L " + socket_ + " -f /dev/null " + args);
-    }
-    std::string screen() const { return run("capture-pane -p -t mq"); }
-    // Waits (up to a generous limit) until the pane shows the text.
-    bool waitFor(const std::string& text) const {
-        for (int i = 0; i < 300; ++i) {
-            if (screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    void keys(const std::string& names) const { run("send-keys -t mq " + names); }
-
-private:
-    std::string socket_;
-};
-
 TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
-    if (shellOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    if (!Tmux::installed()) GTEST_SKIP() << "tmux is not installed";
     const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
     if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
     TempDir home;
@@ -54,7 +29,7 @@ TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
                                 program.string() +
                                 "; echo EXIT=$?; stty -a | tr -s \" ;\" \"\\n\\n\" | grep -xE -- \"-?(echo|icanon)\" "
                                 "| tr \"\\n\" \" \"; echo STTY; sleep 600";
-    tmux.run("new-session -d -s mq -x 80 -y 25 '" + command + "'");
+    tmux.start(command);
 
     ASSERT_TRUE(tmux.waitFor("Press any key to continue...")) << tmux.screen();
     EXPECT_NE(tmux.screen().find("M  O  V  I  Q  U  A  R  I  U  M"), std::string::npos);
