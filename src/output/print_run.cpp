@@ -45,6 +45,7 @@ void screenOnly() {
 void printPages(State& st, PagedOutput& output, int fullAt) {
     printingWindow(st);
     printerOnly();
+    const PrintBatch batch;
     int page = 1;
     output.heading(page);
     WorkArea& area = st.main();

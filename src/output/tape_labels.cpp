@@ -127,6 +127,7 @@ void labelRun(State& st, LabelKind kind) {
     area.goTop();
     printingWindow(st);
     setConsole(false);
+    const PrintBatch batch;
     while (!area.eof() && inkey() != key::Esc) {
         const double tnum = area.num("TNUM");
         const std::string number = num4(tnum);

@@ -77,6 +77,7 @@ TEST_P(PrinterNotReady, RetryOrEnd) {
     p.setPrinter(target.string());
     setKey(key::F2, [&](const std::string&, int, const std::string&) { std::filesystem::create_directories(dir); });
     term().type("L");
+    term().hold();  // the run takes no keys: the failure's question takes them
     term().snapshot("not ready");
     term().type("q");  // not one of YyNn: the question stays
     term().press(key::F2);
@@ -100,7 +101,7 @@ TEST_P(PrinterNotReady, RetryOrEnd) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }();
     EXPECT_EQ(videoLines(bytes), 3);
-    EXPECT_EQ(printedLines(bytes).size(), 62u);
+    ASSERT_EQ(printedLines(bytes).size(), 62u);
     EXPECT_EQ(printedLines(bytes)[4].substr(0, 14), "Page         1");
 }
 
