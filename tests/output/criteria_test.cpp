@@ -1,5 +1,7 @@
 // The criteria: each one's dialog, what it selects for the outputs, and its
 // no-match message.
+#include <ostream>
+
 #include "app/screen_helpers.h"
 #include "output/criteria.h"
 #include "output/output_fixture.h"
@@ -55,6 +57,7 @@ struct Hit {
     const char* entry;  // the keys typed in the dialog
     std::vector<int> tapes;
 };
+void PrintTo(const Hit& c, std::ostream* os) { *os << c.name; }
 
 const Hit kHits[] = {
     {"ArtistInStarOrCoStar", "A", "weav\r", {5, 10}},
@@ -103,6 +106,7 @@ struct Miss {
     std::string message;
     std::string second;
 };
+void PrintTo(const Miss& c, std::ostream* os) { *os << c.name; }
 
 const std::string kBack = "{Returning To Criteria}";
 
@@ -146,6 +150,7 @@ struct Dialog {
     const char* item;
     std::vector<ScreenText> shown;
 };
+void PrintTo(const Dialog& c, std::ostream* os) { *os << c.name; }
 
 const Dialog kDialogs[] = {
     {"Artist", "A", {{"dialog", 11, 18, "Star/CoStar? Q"}, {"dialog", 12, 33, "{ESC To Exit}"}}},

@@ -1,6 +1,7 @@
 // The Kustom list: the column menu and its message line, the refused
 // column, and the listing of the chosen columns byte for byte.
 #include <cstdio>
+#include <ostream>
 
 #include "app/screen_helpers.h"
 #include "output/output_fixture.h"
@@ -37,6 +38,7 @@ struct Kustom {
     std::string (*line)(const Video&);
     std::string message;    // the message line before PgDn
 };
+void PrintTo(const Kustom& c, std::ostream* os) { *os << c.name; }
 
 const Kustom kLayouts[] = {
     {"TitleTwice", {'T', 'T'}, kTitleHeading + kTitleHeading,

@@ -3,6 +3,7 @@
 // from the print pause, and the clean-up.
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 
 #include "output/output_fixture.h"
 #include "output/outputs_menu.h"
@@ -99,6 +100,7 @@ struct Kind {
     const char* item;
     LabelMaker make;
 };
+void PrintTo(const Kind& c, std::ostream* os) { *os << c.name; }
 
 class LabelLayouts : public LabelTest, public ::testing::WithParamInterface<Kind> {};
 
@@ -150,6 +152,7 @@ struct Alignment {
     std::string answers;  // at the alignment question (each ends it)
     int testLabels;
 };
+void PrintTo(const Alignment& c, std::ostream* os) { *os << c.name; }
 
 const Alignment kAlignments[] = {
     {"FrontTwice", "F", "\r\rN", 2},  // Enter keeps the Y offered
@@ -282,6 +285,7 @@ struct PauseAt {
     int videos;
     std::vector<int> linesAtPauses;  // printed lines at each pause
 };
+void PrintTo(const PauseAt& c, std::ostream* os) { *os << c.name; }
 
 const PauseAt kPauses[] = {
     {"FrontOfOne", "F", 1, {0, 6}},  // before the label, and after it: the key is still a p
@@ -324,6 +328,7 @@ struct Stop {
     std::string keys;  // after the item letter
     int labels;
 };
+void PrintTo(const Stop& c, std::ostream* os) { *os << c.name; }
 
 const Stop kStops[] = {
     {"EscAtTheAlignmentQuestion", "\x1B", 0},

@@ -110,10 +110,10 @@ TEST_P(MainMenuChoice, ReturnsWithTheHighlightOnTheFirstItem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, MainMenuChoice,
-                         ::testing::Values(Choice{"SmallF", {'f'}}, Choice{"CapitalF", {'F'}}, Choice{"SmallL", {'l'}},
+                         ::testing::Values(Choice{"SmallF", {'f'}}, Choice{"CapitalF", {'F'}}, Choice{"SmallL", {'l', Esc}},
                                            Choice{"SmallU", {'u'}}, Choice{"EnterOnFind", {Down, Down, Down, Enter}},
                                            Choice{"PgDnOnUtilities", {End, PgDn}},
-                                           Choice{"CtrlWOnLabels", {Down, Down, CtrlW}}),
+                                           Choice{"CtrlWOnLabels", {Down, Down, CtrlW, Esc}}),  // Esc leaves "}Options{"
                          [](const auto& info) { return std::string(info.param.name); });
 
 class MainMenuLetter : public MainMenu, public ::testing::WithParamInterface<const char*> {};
