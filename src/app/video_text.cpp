@@ -23,18 +23,6 @@ std::string trimRight(std::string_view text) {
     return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
-std::string padRight(std::string_view text, size_t width) {
-    std::string out(text);
-    out.resize(width, ' ');
-    return out;
-}
-
-std::string mmddyy(const Date& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.month % 100, date.day % 100, date.year % 100);
-    return text;
-}
-
 bool isYes(std::string_view answer) { return !answer.empty() && (answer[0] == 'Y' || answer[0] == 'y'); }
 
 Binding textVariable(std::string& variable) {
@@ -49,6 +37,19 @@ Binding numberVariable(double& variable) {
                    [&variable](const Value& value) {
                        if (const auto* number = std::get_if<double>(&value)) variable = *number;
                    }};
+}
+
+
+std::string padRight(std::string_view text, size_t width) {
+    std::string out(text);
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string mmddyy(const Date& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.month % 100, date.day % 100, date.year % 100);
+    return text;
 }
 
 }  // namespace mq

@@ -15,14 +15,14 @@ std::string num4(double number);
 // Upper-casing that changes a to z only (other bytes are code page 437).
 std::string upperAZ(std::string_view text);
 std::string trimRight(std::string_view text);
-// Blanks added (or the text cut) to exactly width characters.
-std::string padRight(std::string_view text, size_t width);
-// A date as MM/DD/YY, two digits each.
-std::string mmddyy(const Date& date);
 // "Y" or "y".
 bool isYes(std::string_view answer);
 // Inputs over a variable of the program (a text answer, a typed number).
 Binding textVariable(std::string& variable);
 Binding numberVariable(double& variable);
+// Blanks added (or the text cut) to exactly width characters.
+std::string padRight(std::string_view text, size_t width);
+// A date as MM/DD/YY, two digits each.
+std::string mmddyy(const Date& date);
 
 }  // namespace mq
