@@ -1,7 +1,5 @@
 #include "app/screen_helpers.h"
 
-#include "app/video_text.h"
-
 namespace mq {
 
 // 40 - length/2 with the fraction of the result dropped: (80 - length) / 2.
@@ -42,16 +40,6 @@ void LOOK(State& st) {
     const std::string* text = std::get_if<std::string>(&st.SELECTN);
     sayCentred(11, "Looking For " + (text ? *text : std::string()));
     say(12, 32, "Please Stand By");
-}
-
-double askVideoNumber(State& st) {
-    double number = 0;
-    WIN2(st);
-    say(11, 31, "Video Number?");
-    addGet(11, 45, "NUMBER", numberVariable(number), "####");
-    say(12, 33, "{ESC To Exit}");
-    read();
-    return lastKey() == key::Esc ? 0 : number;
 }
 
 void BEEP(State&) {

@@ -17,8 +17,6 @@ void BEEP(State& st);   // 434, 244, 352, 132 Hz, one tick each
 // Stand By" at row 12, column 32. It stays while the filter is set and the
 // first match is sought.
 void LOOK(State& st);
-// "Video Number?" in the message window: the number typed, 0 on Esc.
-double askVideoNumber(State& st);
 // Re-wraps the synopsis lines of the current record of the main work area,
 // starting at field WW ("COM1"), justifying when RJ is "Y" or "y".
 void WORDWRAP(State& st, const std::string& WW);

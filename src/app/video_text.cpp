@@ -18,6 +18,32 @@ std::string upperAZ(std::string_view text) {
     return out;
 }
 
+namespace {
+
+constexpr char foldAZ(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equalAZ(const char* text, std::string_view needle) {
+    for (size_t k = 0; k < needle.size(); ++k)
+        if (foldAZ(text[k]) != foldAZ(needle[k])) return false;
+    return true;
+}
+
+}  // namespace
+
+bool containsAZ(std::string_view text, std::string_view needle) {
+    if (needle.size() > text.size()) return false;
+    if (needle.empty()) return true;
+    const char first = foldAZ(needle[0]);
+    const size_t last = text.size() - needle.size();
+    for (size_t at = 0; at <= last; ++at)
+        if (foldAZ(text[at]) == first && equalAZ(text.data() + at, needle)) return true;
+    return false;
+}
+
+bool beginsWithAZ(std::string_view text, std::string_view entry) {
+    return entry.size() <= text.size() && equalAZ(text.data(), entry);
+}
+
 std::string trimRight(std::string_view text) {
     const size_t end = text.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));

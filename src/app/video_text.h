@@ -14,6 +14,11 @@ namespace mq {
 std::string num4(double number);
 // Upper-casing that changes a to z only (other bytes are code page 437).
 std::string upperAZ(std::string_view text);
+// The text tests of the searches, read in place with no copy: needle occurs
+// in text, and text begins with entry, letters a to z matching their capitals
+// on both sides.
+bool containsAZ(std::string_view text, std::string_view needle);
+bool beginsWithAZ(std::string_view text, std::string_view entry);
 std::string trimRight(std::string_view text);
 // "Y" or "y".
 bool isYes(std::string_view answer);

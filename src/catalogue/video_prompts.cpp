@@ -4,17 +4,14 @@
 #include "app/record_card.h"
 #include "app/video_text.h"
 #include "app/screen_helpers.h"
+#include "app/window_question.h"
 
 namespace mq {
 
 std::string askVideoTitle(State& st) {
     std::string title(30, ' ');
-    WIN2(st);
-    say(11, 21, "Title ?");
-    addGet(11, 29, "TITLE", textVariable(title), std::string(30, 'X'));
-    say(12, 33, "{ESC To Exit}");
-    read();
-    return lastKey() == key::Esc ? std::string() : upperAZ(trimRight(title));
+    if (!askInWindow(st, 21, "Title ?", "TITLE", textVariable(title), std::string(30, 'X'))) return {};
+    return upperAZ(trimRight(title));
 }
 
 Filter titleContains(const std::string& upperText) {

@@ -6,6 +6,7 @@
 #include "app/menu_boxes.h"
 #include "app/screen_helpers.h"
 #include "app/video_text.h"
+#include "app/window_question.h"
 #include "output/comboz.h"
 #include "output/outputs_menu.h"
 
@@ -73,15 +74,11 @@ int promptColumn(std::string_view prompt, int width) {
 // ended with Esc or the entry is not taken.
 std::optional<std::string> askEntry(State& st, const TextCriterion& c) {
     std::string entry(static_cast<size_t>(c.width), ' ');
-    WIN2(st);
-    const int col = promptColumn(c.prompt, c.width);
-    say(11, col, c.prompt);
-    addGet(11, col + static_cast<int>(c.prompt.size()) + 1, "SELECTN", textVariable(entry),
-           std::string(entry.size(), 'X'));
-    say(12, 33, "{ESC To Exit}");
-    read();
+    if (!askInWindow(st, promptColumn(c.prompt, c.width), c.prompt, "SELECTN", textVariable(entry),
+                     std::string(entry.size(), 'X')))
+        return std::nullopt;
     const bool taken = entry[0] != ' ' || (c.twoLeading && entry[1] != ' ');
-    if (lastKey() == key::Esc || !taken) return std::nullopt;
+    if (!taken) return std::nullopt;
     return upperAZ(trimRight(entry));
 }
 

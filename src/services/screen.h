@@ -291,7 +291,13 @@ void sleepSeconds(double seconds);  // real pause; a no-op under a test clock
 void tone(double frequency, double ticks);  // 18.2 ticks a second
 // Runs with the terminal handed over (suspended) and redraws after.
 int runCommand(const std::string& commandLine);  // through /bin/sh; exit status, -1 when it could not run
-void shellOut(const std::string& prompt);        // hands the terminal to $SHELL (PROMPT, PS1 = prompt), then redraws
+// Hands the terminal to the user's command shell ($SHELL, else /bin/sh; when
+// $SHELL cannot be started, /bin/sh) until it ends, then redraws. The prompt
+// is written the DOS way ("$_" new line, "$P" current directory, "$G" ">",
+// "$L" "<", "$B" "|", "$Q" "=", "$$" "$") and set in the shell's own terms;
+// bash, zsh and POSIX shells also take EXIT as exit. False when no shell
+// could be started.
+bool shellOut(const std::string& prompt);
 [[noreturn]] void endRun(int exitCode = 0);      // throws EndRun
 
 }  // namespace mq

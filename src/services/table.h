@@ -6,7 +6,9 @@
 // "C:VIDEO" for an index); see services/base/paths.h for how they map to host
 // files. Every operation that can fail raises its description through
 // dispatchFailure() ("open error", "index file corrupted", "field numeric
-// overflow", "database required", "lock required", "exclusive required"): a
+// overflow", "database required", "lock required", "exclusive required",
+// "disk full" when a write finds no room; a whole-file rewrite then leaves
+// the old files as they were): a
 // true answer repeats the operation, false gives up and the call returns
 // (false where it returns a bool).
 #pragma once
@@ -148,11 +150,19 @@ public:
     // to a new table of the same structure.
     bool copyTo(std::string_view path);
     // Appends every record of another table, fields matched by name; deleted
-    // marks come along.
+    // marks come along. Text is cut to the width, numbers are read from text;
+    // a number too wide for its field is "field numeric overflow" and nothing
+    // is appended.
     bool appendFrom(std::string_view path);
     // The visible records sorted on the listed fields, ascending, first field
     // first, into a new table of the same structure.
     bool sortTo(std::string_view path, const std::vector<std::string>& fields);
+    // The table itself rewritten with every record in that order (filter and
+    // skipErased do not apply: no record is lost; deleted marks stay), its
+    // open indexes rebuilt, and all of it put in place as one
+    // crash-safe replacement: a crash leaves the old files or the sorted
+    // ones, never a mixture. Memo texts stay where they are.
+    bool sortInPlace(const std::vector<std::string>& fields);
 
     struct Impl;
 private:

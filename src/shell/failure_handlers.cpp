@@ -49,9 +49,10 @@ int waitForOneOf(const std::string& text, const std::string& letters) {
 }
 
 // Program files lie beside the program and are opened without a drive
-// letter; a data file name that happens to contain "USER" is not one.
+// letter or folder; a data file name that happens to contain "USER" (or a
+// folder such as /home/user) is not one.
 bool isProgramFile(const std::string& name) {
-    const bool onDrive = name.size() >= 2 && name[1] == ':';
+    const bool onDrive = (name.size() >= 2 && name[1] == ':') || name.find_first_of("/\\") != std::string::npos;
     const std::string up = capitals(name);
     return !onDrive && (contains(up, "USER") || contains(up, ".SET") || contains(up, "TUNE.D"));
 }
@@ -91,6 +92,7 @@ bool routeFailure(State& st, const Failure& f) {
     if (f.info == "open error") return OPEN_ERROR(st, name, line, f.info, f.model, f.file);
     if (table.count(f.info)) return DB_ERROR(st, name, line, f.info);
     if (f.info == "printer error") return PRINT_ERROR(st, name, line);
+    if (f.info == "disk full") return DISK_FULL(st, f.file);
     if (f.info == "out of memory" || f.info == "multiple errors") endWithFailure(st, f.info);
     return MISC_ERROR(st, name, line, f.info, f.model);
 }
@@ -154,6 +156,16 @@ bool OPEN_ERROR(State& st, const std::string&, int, const std::string&, const st
             clearRow(0, 0);
             return true;
     }
+}
+
+bool DISK_FULL(State& st, const std::string& _1) {
+    startReport();
+    WIN2(st);
+    sayCentred(11, "The Disk Is Full! " + capitals(_1) + " Is Left As It Was.");
+    sayCentred(12, "{Make Room On The Drive And Try Again}");
+    setCursor(23, 0);
+    pressAnyKey();
+    return false;
 }
 
 void endWithFailure(State&, const std::string& INFO) { reportAndEnd(capitals(INFO), true); }

@@ -16,6 +16,9 @@ bool OPEN_ERROR(State& st, const std::string& NAME, int LINE, const std::string&
                 const std::string& _1);
 bool DB_ERROR(State& st, const std::string& NAME, int LINE, const std::string& INFO);
 bool PRINT_ERROR(State& st, const std::string& NAME, int LINE);
+// No room left on the drive: said in the message window; the operation gives
+// up (its files are as they were) and the run goes on.
+bool DISK_FULL(State& st, const std::string& _1);
 
 // Routes every failure of the services to its handler by its description.
 void installFailureHandlers(State& st);

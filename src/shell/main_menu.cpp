@@ -4,7 +4,7 @@
 
 #include "app/catalogue_files.h"
 #include "app/video_text.h"
-#include "catalogue/utilities.h"
+#include "utility/utilities.h"
 #include "catalogue/video_flows.h"
 #include "mouse/mouse.h"
 #include "output/chose.h"

@@ -41,6 +41,20 @@ TEST_F(ScreenHelpers, TheWorkingNoticeBlinksItsFirstLine) {
     EXPECT_EQ(t.cursorCol(), 0);
 }
 
+// The searches' "Looking" box: the search value centred with its words.
+TEST_F(ScreenHelpers, TheLookingBoxShowsTheSearchValue) {
+    const HeadlessTerminal& t = p.term();
+    const std::pair<std::string, int> cases[] = {{"Alien", 31}, {"GIN JOINTS", 29}, {"R ", 33}};
+    for (const auto& [value, col] : cases) {
+        st->SELECTN = value;
+        LOOK(*st);
+        EXPECT_EQ(t.text(10, 3, 1), "\u2554");
+        EXPECT_EQ(t.text(11, 4, 72), std::string(col - 4, ' ') + "Looking For " + value +
+                                        std::string(size_t(76 - col) - 12 - value.size(), ' '));
+        EXPECT_EQ(t.text(12, 4, 72), std::string(28, ' ') + "Please Stand By" + std::string(29, ' '));
+    }
+}
+
 TEST_F(ScreenHelpers, ThePrintPauseShowsItsWindowAndPrintingGoesOnAfterAKey) {
     say(5, 5, "the listing's screen");
     p.term().snapshot("paused");

@@ -26,6 +26,7 @@ LAYER = {
     "search": 4,
     "output": 4,
     "help": 4,
+    "utility": 4,
     "shell": 5,
     "": 6,  # main.cpp
 }

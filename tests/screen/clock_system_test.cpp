@@ -41,24 +41,28 @@ TEST_F(ClockAndSystem, RunCommandHandsTheTerminalOverAndGivesTheExitStatus) {
     EXPECT_EQ(term().text(0, 0, 6), "screen");
 }
 
+// A POSIX shell: the DOS prompt codes in its terms in PS1, and the start-up
+// file named by ENV makes EXIT end the shell.
 TEST_F(ClockAndSystem, ShellOutRunsTheShellWithThePrompt) {
     TempDir dir;
     const std::string script = dir.file("shell.sh"), out = dir.file("out");
     {
         std::ofstream s(script);
-        s << "#!/bin/sh\nprintf '%s|%s' \"$PROMPT\" \"$PS1\" > '" << out << "'\n";
+        s << "#!/bin/sh\nprintf '%s|' \"$PS1\" > '" << out << "'\n. \"$ENV\"\nEXIT 5\necho after >> '" << out
+          << "'\n";
     }
     std::system(("chmod +x '" + script + "'").c_str());
     const char* old = std::getenv("SHELL");
     const std::string saved = old ? old : "";
     setenv("SHELL", script.c_str(), 1);
-    shellOut("Type EXIT to return$_$p$g");
+    const bool started = shellOut("Type EXIT to return$_$p$g 100%$$");
     if (old) setenv("SHELL", saved.c_str(), 1);
     else unsetenv("SHELL");
     std::ifstream in(out);
     std::stringstream got;
     got << in.rdbuf();
-    EXPECT_EQ(got.str(), "Type EXIT to return$_$p$g|Type EXIT to return$_$p$g");
+    EXPECT_TRUE(started);
+    EXPECT_EQ(got.str(), "Type EXIT to return\n${PWD}> 100%\\$|");
     EXPECT_EQ(term().suspends(), 1);
 }
 

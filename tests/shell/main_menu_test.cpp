@@ -110,10 +110,11 @@ TEST_P(MainMenuChoice, ReturnsWithTheHighlightOnTheFirstItem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, MainMenuChoice,
-                         ::testing::Values(Choice{"SmallF", {'f'}}, Choice{"CapitalF", {'F'}}, Choice{"SmallL", {'l', Esc}},
-                                           Choice{"SmallU", {'u'}}, Choice{"EnterOnFind", {Down, Down, Down, Enter}},
-                                           Choice{"PgDnOnUtilities", {End, PgDn}},
-                                           Choice{"CtrlWOnLabels", {Down, Down, CtrlW, Esc}}),  // Esc leaves "}Options{"
+                         ::testing::Values(Choice{"SmallF", {'f', Esc}}, Choice{"CapitalF", {'F', Esc}},
+                                           Choice{"SmallL", {'l', Esc}}, Choice{"SmallU", {'u', Esc}},
+                                           Choice{"EnterOnFind", {Down, Down, Down, Enter, Esc}},
+                                           Choice{"PgDnOnUtilities", {End, PgDn, Esc}},
+                                           Choice{"CtrlWOnLabels", {Down, Down, CtrlW, Esc}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class MainMenuLetter : public MainMenu, public ::testing::WithParamInterface<const char*> {};
@@ -138,6 +139,7 @@ TEST_F(MainMenu, TheTitleCountAndTheDateAreRedrawnOnEveryPass) {
     p.term().snapshot("before");
     p.term().press(key::F2);
     p.term().type("f");
+    p.term().press(key::Esc);  // the Find menu
     p.term().snapshot("after");
     p.runProgram();
     EXPECT_TRUE(shows(p.term(), "before", 19, 2, "Titles:      0"));

@@ -16,27 +16,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
-    if (!Tmux::installed()) GTEST_SKIP() << "tmux is not installed";
+// Starts the program in a fresh program directory on a tmux pane of 80 x 25;
+// when it ends, the pane shows its exit code and the terminal's line
+// discipline, then "STTY".
+// extraEnv: more NAME=value settings for the program, each followed by a blank.
+void startProgram(const Tmux& tmux, const TempDir& home, const std::string& extraEnv = "") {
     const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
-    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
-    TempDir home;
     ASSERT_TRUE(writeProgramFiles(home.path()));
-
-    Tmux tmux;
     const std::string command = "cd " + home.path().string() + " && env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" +
-                                home.path().string() + " TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " +
+                                home.path().string() + " " + extraEnv +
+                                "TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " +
                                 program.string() +
                                 "; echo EXIT=$?; stty -a | tr -s \" ;\" \"\\n\\n\" | grep -xE -- \"-?(echo|icanon)\" "
                                 "| tr \"\\n\" \" \"; echo STTY; sleep 600";
     tmux.start(command);
+}
 
+// The title page, then the set-up screen of a first run with drive C.
+void firstRunToMenu(const Tmux& tmux) {
     ASSERT_TRUE(tmux.waitFor("Press any key to continue...")) << tmux.screen();
     EXPECT_NE(tmux.screen().find("M  O  V  I  Q  U  A  R  I  U  M"), std::string::npos);
     tmux.keys("Space");
     ASSERT_TRUE(tmux.waitFor("}Default SetUp{")) << tmux.screen();
     tmux.keys("Enter Enter Enter Enter Enter Enter Enter C NPage");
     ASSERT_TRUE(tmux.waitFor("}Moviquarium{")) << tmux.screen();
+}
+
+bool runnable(std::string& why) {
+    if (!Tmux::installed()) why = "tmux is not installed";
+    else if (!fs::exists(fs::path(MQ_BUILD_DIR) / "moviquarium")) why = "the program is not built";
+    return why.empty();
+}
+
+TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
+    std::string why;
+    if (!runnable(why)) GTEST_SKIP() << why;
+    TempDir home;
+    Tmux tmux;
+    ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home));
+    ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
     EXPECT_NE(tmux.screen().find("Add A New Video To Data File"), std::string::npos);
     EXPECT_TRUE(fs::exists(home.path() / "VIDEO.dat"));
     tmux.keys("Escape");
@@ -50,6 +68,77 @@ TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
     EXPECT_EQ(after.find("-echo "), std::string::npos) << after;
     EXPECT_EQ(after.find("}Moviquarium{"), std::string::npos) << after;
 }
+
+// A video added on the card, found by a part of its title in small letters,
+// shown on the "}Found!{" card, and every screen left with Esc.
+TEST(RealTerminal, AddThenFindByFeature) {
+    std::string why;
+    if (!runnable(why)) GTEST_SKIP() << why;
+    TempDir home;
+    Tmux tmux;
+    ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home));
+    ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
+    tmux.keys("a");
+    ASSERT_TRUE(tmux.waitFor("}Add{")) << tmux.screen();
+    tmux.keys("7 Enter Alien Enter NPage");
+    ASSERT_TRUE(tmux.waitFor("Another?")) << tmux.screen();
+    tmux.keys("N");
+    ASSERT_TRUE(tmux.waitFor("Titles:      1")) << tmux.screen();
+    tmux.keys("f");
+    ASSERT_TRUE(tmux.waitFor("}Find!{")) << tmux.screen();
+    tmux.keys("F");
+    ASSERT_TRUE(tmux.waitFor("Feature?")) << tmux.screen();
+    tmux.keys("lie Enter");
+    ASSERT_TRUE(tmux.waitFor("}Find Me!{")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("   7 Alien"), std::string::npos) << tmux.screen();
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.waitFor("}Found!{")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("Feature: Alien"), std::string::npos) << tmux.screen();
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.waitFor("}Find Me!{")) << tmux.screen();
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.waitFor("}Find!{")) << tmux.screen();
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.waitFor("Add A New Video To Data File")) << tmux.screen();
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.waitFor("STTY")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("EXIT=0"), std::string::npos) << tmux.screen();
+}
+
+// Shell To DOS on the real terminal: the prompt set in the shell's terms (bash
+// with its own start-up files, or /bin/sh when $SHELL cannot be started),
+// echo and line editing on inside, EXIT back to the utilities menu redrawn.
+class RealShell : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RealShell, ShowsThePromptAndExitReturnsToTheUtilities) {
+    std::string why;
+    if (!runnable(why)) GTEST_SKIP() << why;
+    TempDir home;
+    Tmux tmux;
+    ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home, std::string("SHELL=") + GetParam() + " "));
+    ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
+    tmux.keys("u");
+    ASSERT_TRUE(tmux.waitFor("}Utilities{")) << tmux.screen();
+    tmux.keys("s");
+    ASSERT_TRUE(tmux.waitFor("Type EXIT To Return To Moviquarium")) << tmux.screen();
+    ASSERT_TRUE(tmux.waitFor(home.path().string() + ">")) << tmux.screen();
+    EXPECT_EQ(tmux.screen().find("}Utilities{"), std::string::npos) << tmux.screen();
+    tmux.keys("'echo sane-$((6*7))' Enter");
+    ASSERT_TRUE(tmux.waitFor("sane-42")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("echo sane-$((6*7))"), std::string::npos) << tmux.screen();  // typing echoes
+    tmux.keys("EXIT Enter");
+    ASSERT_TRUE(tmux.waitFor("}Utilities{")) << tmux.screen();
+    const std::string back = tmux.screen();
+    EXPECT_NE(back.find("Build For Speed"), std::string::npos) << back;
+    EXPECT_NE(back.find("}Moviquarium{"), std::string::npos) << back;  // the main menu under it, whole
+    EXPECT_EQ(back.find("Type EXIT"), std::string::npos) << back;
+    tmux.keys("Escape");
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, RealShell, ::testing::Values("/bin/bash", "/nonexistent/shell"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Bash" : "FallbackToBinSh"); });
 
 }  // namespace
 }  // namespace mq::test

@@ -55,6 +55,39 @@ TEST_F(Bulk, SortOrdersOnTheListedFieldsFirstFieldFirst) {
     EXPECT_EQ(rowsOf(dir.file("BYTITLE.DBF")).front().title, "Akira");
 }
 
+TEST_F(Bulk, AppendOfANumberTooWideAppendsNothing) {
+    const std::string other = dir.file("WIDE.DAT");
+    ASSERT_TRUE(createTable(other, {{"TNUM", 'N', 6, 0}, {"TITLE", 'C', 30, 0}}));
+    {
+        TableSettings s;
+        WorkArea old(2, s);
+        ASSERT_TRUE(old.use(other));
+        for (int tnum : {77, 123456}) {
+            old.appendBlank();
+            old.replace("TNUM", tnum);
+        }
+    }
+    FailureLog log;
+    EXPECT_FALSE(area.appendFrom(other));  // the second record's number does not fit
+    EXPECT_EQ(log.infos(), std::vector<std::string>{"field numeric overflow"});
+    EXPECT_EQ(area.reccount(), 4u);  // not even the first came in
+    area.close();
+    EXPECT_EQ(rowsOf(table).size(), 4u);
+}
+
+TEST_F(Bulk, SortInPlaceKeepsEveryRecordAndRebuildsTheIndex) {
+    ASSERT_TRUE(area.indexOn("TITLE", dir.file("T")));
+    settings.skipErased = true;
+    area.setFilter([](const WorkArea& a) { return a.num("TNUM") < 30; });  // neither may drop a record
+    ASSERT_TRUE(area.sortInPlace({"TNUM", "TITLE"}));
+    area.close();
+    EXPECT_EQ(rowsOf(table), (std::vector<Row>{{10, "Akira", false},
+                                               {10, "Alien", true},
+                                               {20, "Brazil", false},
+                                               {30, "Casablanca", false}}));
+    EXPECT_TRUE(indexAgrees(table, dir.file("T.NTX")));
+}
+
 TEST_F(Bulk, AppendMatchesFieldsByNameAndCarriesDeletedMarks) {
     // Another layout: the title first and wider, no START, an extra field.
     const std::string other = dir.file("OLD.DAT");

@@ -1,5 +1,5 @@
 // A crash at any write of a whole-file rewrite (pack, sort into a new table,
-// index rebuild) leaves the old files or the new ones whole: every write is
+// sort in place, index rebuild) leaves the old files or the new ones whole: every write is
 // made to fail in turn, and then the files are opened again and checked.
 #include <gtest/gtest.h>
 
@@ -66,6 +66,14 @@ TEST(CrashSafety, AFailureAtAnyWriteLeavesOldOrNewFilesWhole) {
              std::vector<Live> sorted = live;
              std::stable_sort(sorted.begin(), sorted.end());
              EXPECT_EQ(liveRecords(d.file("SORTED.DBF")), sorted);
+         }},
+        {"sort in place", [](WorkArea& a, const TempDir&) { a.sortInPlace({"TNUM", "TITLE"}); },
+         [](const TempDir& d, const std::vector<Live>& live) {
+             std::vector<Live> sorted = live;
+             std::stable_sort(sorted.begin(), sorted.end());
+             const std::vector<Live> now = liveRecords(d.file("FILMS.dat"));
+             EXPECT_TRUE(now == live || now == sorted);
+             indexesAgree(d, live);
          }},
     };
     for (const auto& c : cases) {

@@ -10,6 +10,21 @@ namespace mq::screen_internal {
 // Shows the cells on the terminal now, unless a ScreenBatch is open.
 void present();
 
+// Runs f with the terminal suspended (handed to a child process); the screen
+// is drawn again afterwards, also when f throws.
+template <class F>
+auto withTerminalHandedOver(F f) {
+    present();
+    terminal().suspend();
+    struct Back {
+        ~Back() {
+            terminal().resume();
+            present();
+        }
+    } back;
+    return f();
+}
+
 // The next key from the type-ahead queue or the terminal; mouse events on the
 // way go to the mouse handler. timeoutMs < 0 waits for ever; 0 when no key
 // came in time. Sets nothing else.

@@ -52,49 +52,85 @@ bool WorkArea::copyTo(std::string_view path) {
     });
 }
 
+namespace {
+// The record numbers of the visible records (every record when all is set)
+// sorted on the listed fields, ascending, first field first; equal keys keep
+// record order. Only the keys and record numbers are held in memory.
+std::vector<uint32_t> sortedRecords(WorkArea::Impl& a, const std::vector<std::string>& fields, bool all) {
+    std::vector<int> keys;
+    size_t keyLen = 0;
+    for (const auto& name : fields) {
+        const int i = a.fieldOrFail(name, "SORT");
+        keys.push_back(i);
+        keyLen += static_cast<size_t>(a.dbf.fields()[static_cast<size_t>(i)].len);
+    }
+    const size_t entry = keyLen + sizeof(uint32_t);
+    std::vector<char> table;
+    table.reserve(static_cast<size_t>(a.dbf.count()) * entry);  // never more than every record
+    auto take = [&](uint32_t recno, const char* rec) {
+        const size_t at = table.size();
+        table.resize(at + entry);
+        char* p = table.data() + at;
+        for (int i : keys) {
+            const auto& f = a.dbf.fields()[static_cast<size_t>(i)];
+            const std::string_view bytes(rec + a.dbf.offset(i), static_cast<size_t>(f.len));
+            const std::string k = f.type == 'N' ? ntxKey(f, bytes) : std::string(bytes);
+            std::memcpy(p, k.data(), std::min(k.size(), static_cast<size_t>(f.len)));
+            p += f.len;
+        }
+        std::memcpy(p, &recno, sizeof(uint32_t));
+    };
+    if (all) {
+        for (uint32_t n = 1; n <= a.dbf.count(); ++n) take(n, a.dbf.record(n));
+    } else {
+        KeepPosition keep(a);
+        for (a.top(); !a.eof; a.skip(1)) take(a.recno, a.cur);
+    }
+    std::vector<uint32_t> order(table.size() / entry);
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+        return std::memcmp(&table[x * entry], &table[y * entry], keyLen) < 0;
+    });
+    for (uint32_t& i : order) std::memcpy(&i, &table[i * entry + keyLen], sizeof i);
+    return order;
+}
+}  // namespace
+
 bool WorkArea::sortTo(std::string_view path, const std::vector<std::string>& fields) {
     Impl& a = *impl_;
     return guarded("SORT", path, [&] {
         a.requireTable("SORT");
         a.commit();
-        std::vector<int> keys;
-        size_t keyLen = 0;
-        for (const auto& name : fields) {
-            const int i = a.fieldOrFail(name, "SORT");
-            keys.push_back(i);
-            keyLen += static_cast<size_t>(a.dbf.fields()[static_cast<size_t>(i)].len);
-        }
         const Target t = targetOf(path, "SORT");
-        KeepPosition keep(a);
-        // Only the sort keys and record numbers are held in memory.
-        const size_t entry = keyLen + sizeof(uint32_t);
-        std::vector<char> table;
-        table.reserve(static_cast<size_t>(a.dbf.count()) * entry);  // never more than every record
-        for (a.top(); !a.eof; a.skip(1)) {
-            const size_t at = table.size();
-            table.resize(at + entry);
-            char* p = table.data() + at;
-            for (int i : keys) {
-                const auto& f = a.dbf.fields()[static_cast<size_t>(i)];
-                const std::string k = f.type == 'N' ? ntxKey(f, a.bytes(i)) : std::string(a.bytes(i));
-                std::memcpy(p, k.data(), std::min(k.size(), static_cast<size_t>(f.len)));
-                p += f.len;
-            }
-            std::memcpy(p, &a.recno, sizeof(uint32_t));
-        }
-        std::vector<uint32_t> order(table.size() / entry);
-        std::iota(order.begin(), order.end(), 0u);
-        std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
-            return std::memcmp(&table[x * entry], &table[y * entry], keyLen) < 0;
-        });
+        const std::vector<uint32_t> order = sortedRecords(a, fields, false);
         TableWriter out(t.table, t.memo, a.dbf.fields());
-        for (uint32_t i : order) {
-            uint32_t r;
-            std::memcpy(&r, &table[i * entry + keyLen], sizeof r);
-            out.add(a.dbf.record(r), &a.dbt);
-        }
+        for (uint32_t r : order) out.add(a.dbf.record(r), &a.dbt);
         out.finish();
         out.commit();
+    });
+}
+
+bool WorkArea::sortInPlace(const std::vector<std::string>& fields) {
+    Impl& a = *impl_;
+    return guarded("SORT", a.given, [&] {
+        a.requireTable("SORT");
+        a.commit();
+        a.dbf.flush();
+        a.takeExclusive("SORT");
+        struct Release {
+            WorkArea::Impl& a;
+            ~Release() { a.dropExclusive(); }
+        } release{a};
+        {
+            const std::vector<uint32_t> order = sortedRecords(a, fields, true);
+            // Memo blocks stay where they are: the sorted records still name them.
+            TableWriter out(a.host, fs::path(), a.dbf.fields());
+            for (uint32_t r : order) out.add(a.dbf.record(r), nullptr);
+            out.finish();
+            a.rebuildIndexesWith(out, "SORT");
+            out.commit();
+        }
+        a.reopenAfterReplace();
     });
 }
 
@@ -154,6 +190,20 @@ bool WorkArea::appendFrom(std::string_view path) {
         std::vector<std::pair<int, int>> pairs;  // (target field, source field)
         for (size_t i = 0; i < a.dbf.fields().size(); ++i)
             if (int j = src.fieldIndex(a.dbf.fields()[i].name); j >= 0) pairs.emplace_back(static_cast<int>(i), j);
+        // A number too wide for its field stops the append before any record
+        // is written, so a failed import never leaves half its records behind.
+        for (uint32_t n = 1; n <= src.count(); ++n) {
+            const char* from = src.record(n);
+            for (auto [i, j] : pairs) {
+                const auto& to = a.dbf.fields()[static_cast<size_t>(i)];
+                const auto& fs = src.fields()[static_cast<size_t>(j)];
+                if (to.type == 'N' &&
+                    !codec::formatNumber(codec::parseNumber(std::string_view(from + src.offset(j),
+                                                                             static_cast<size_t>(fs.len))),
+                                         to.len, to.dec))
+                    throw FailureError({"field numeric overflow", "APPEND", std::string(path), to.name});
+            }
+        }
         std::string rec;
         if (!a.holdHeader()) throw FailureError({"lock required", "APPEND", a.given, "another program is appending"});
         for (uint32_t n = 1; n <= src.count(); ++n) {

@@ -13,6 +13,8 @@
 
 namespace mq {
 
+class TableWriter;
+
 struct IndexSlot {
     std::string given;  // as the caller named it
     std::filesystem::path host;
@@ -94,6 +96,9 @@ struct WorkArea::Impl {
     std::string keyOf(const IndexSlot& slot, const char* rec) const;
     void buildIndex(const std::filesystem::path& path, const std::string& keyExpr, int field, bool unique, Dbf& from);
     void insertKeys(uint32_t n, const char* rec);
+    // Builds every open index anew from the finished table of a rewrite and
+    // hands each to the writer, so that all go in place together.
+    void rebuildIndexesWith(TableWriter& out, const char* model);
 };
 
 // A table or index name with its default extension when it has none.

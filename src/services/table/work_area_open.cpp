@@ -31,6 +31,10 @@ fs::path hostOrFail(std::string_view name, const char* model) {
 int keySizeOf(const FieldDef& f) { return f.type == 'D' ? 8 : f.len; }
 
 void failFromSystem(const std::system_error& e, const char* model, std::string_view file) {
+    // A full disk is no missing file: the user needs to hear which it is.
+    const int code = e.code().value();
+    if (e.code().category() == std::generic_category() && (code == ENOSPC || code == EDQUOT))
+        throw FailureError({"disk full", model, std::string(file), e.what()});
     throw FailureError({"open error", model, std::string(file), e.what()});
 }
 

@@ -20,6 +20,17 @@ void WorkArea::Impl::buildIndex(const fs::path& path, const std::string& keyExpr
     });
 }
 
+void WorkArea::Impl::rebuildIndexesWith(TableWriter& out, const char* model) {
+    Dbf rewritten;
+    std::string why;
+    if (!rewritten.open(out.tempFile(), false, &why)) fail("open error", model, {}, why);
+    for (const auto& slot : indexes) {
+        const fs::path tmp = io::tempBeside(slot->host);
+        out.alsoReplace(tmp, slot->host);
+        buildIndex(tmp, slot->ntx.keyExpr(), slot->field, slot->ntx.unique(), rewritten);
+    }
+}
+
 namespace {
 // Closes the indexes, runs rebuild, and opens them again as they were.
 void withIndexesClosed(WorkArea::Impl& a, const std::function<void()>& rebuild) {
@@ -58,15 +69,7 @@ bool WorkArea::pack() {
                 if (rec[0] != '*') out.add(rec, nullptr);
             }
             out.finish();
-            Dbf packed;
-            std::string why;
-            if (!packed.open(out.tempFile(), false, &why)) a.fail("open error", "PACK", {}, why);
-            for (const auto& slot : a.indexes) {
-                const fs::path tmp = io::tempBeside(slot->host);
-                out.alsoReplace(tmp, slot->host);
-                a.buildIndex(tmp, slot->ntx.keyExpr(), slot->field, slot->ntx.unique(), packed);
-            }
-            packed.close();
+            a.rebuildIndexesWith(out, "PACK");
             out.commit();
         }
         a.reopenAfterReplace();

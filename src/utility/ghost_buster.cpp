@@ -1,0 +1,36 @@
+// Item 7, Ghost Buster: records without a title removed. Build For Speed
+// removes them the same way first.
+#include <string_view>
+
+#include "app/catalogue_files.h"
+#include "app/screen_helpers.h"
+#include "utility/utility_items.h"
+
+namespace mq {
+
+void markGhosts(State& st) {
+    WorkArea& area = st.main();
+    for (area.goTop(); !area.eof(); area.skip(1))
+        if (area.strView("TITLE").substr(0, 13).find_first_not_of(' ') == std::string_view::npos) area.markDeleted();
+}
+
+void countTitles(State& st) {
+    WorkArea& area = st.main();
+    double live = 0;
+    for (uint32_t n = 1; n <= area.reccount(); ++n) {
+        area.go(n);
+        if (!area.deleted()) ++live;
+    }
+    setTitleCount(st, live);
+}
+
+void ghostBuster(State& st) {
+    WIN2(st);
+    say(11, 31, "Who Ya Gonna Call?");
+    say(12, 32, "Ghost Buster !!!");
+    markGhosts(st);
+    WORK(st);
+    if (st.main().pack()) countTitles(st);
+}
+
+}  // namespace mq

@@ -1,0 +1,42 @@
+// Item 11, Upgrade To 7.50: the records of a catalogue kept by an older
+// version appended to this one, fields matched by name.
+#include <algorithm>
+
+#include "app/catalogue_files.h"
+#include "app/screen_helpers.h"
+#include "app/video_text.h"
+#include "utility/utility_items.h"
+
+namespace mq {
+namespace {
+
+// The older table's path: the folder as typed (the DOS way, "C:\OLDVIDS",
+// through the drive letters, or the Linux way, "/home/me/old"), a
+// separator, and the name with ".DAT". Backslashes are separators here.
+std::string olderTable(std::string folder, const std::string& name) {
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    if (folder.back() != '/') folder += '/';
+    return folder + name + ".DAT";
+}
+
+}  // namespace
+
+void upgradeFiles(State& st) {
+    std::string folder(40, ' ');
+    std::string name(8, ' ');
+    WIN2(st);
+    say(11, 8, "Location Of Data Files:");
+    addGet(11, 32, "LOCATION", textVariable(folder));
+    say(12, 28, "Data File Name:");
+    addGet(12, 44, "SELECTN", textVariable(name));
+    read();
+    st.SELECTN = name;
+    folder = trimRight(folder);
+    if (folder.empty()) return;
+    WORK(st);
+    // An older table that cannot be opened goes to the open-failure handling.
+    if (st.main().appendFrom(olderTable(folder, trimRight(name))))
+        countTitles(st);  // the count follows the records that came in
+}
+
+}  // namespace mq

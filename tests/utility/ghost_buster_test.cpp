@@ -1,0 +1,100 @@
+// Ghost Buster and Build For Speed: records without a title and records
+// marked deleted go, every other record stays, and the title count follows.
+#include "services/table/file_io.h"
+#include "utility/utility_fixture.h"
+
+namespace mq::test {
+namespace {
+
+// Rows 11 and 12 of the screen at every write to the disk: what the user
+// sees while the item works.
+class WatchWrites {
+public:
+    WatchWrites() {
+        io::setFaultHook([this](long) {
+            const std::string shown = screenRow(11) + "|" + screenRow(12);
+            if (seen.empty() || seen.back() != shown) seen.push_back(shown);
+            return false;
+        });
+    }
+    ~WatchWrites() { io::setFaultHook(nullptr); }
+    bool saw(const std::string& row11, const std::string& row12) const {
+        for (const std::string& s : seen)
+            if (s.find(row11) != std::string::npos && s.find(row12) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> seen;
+};
+
+// Tape 2 has a blank title, tape 3 a title of twelve blanks and a letter,
+// tape 5 was an abandoned addition (marked deleted).
+void addGhostsAndAnAbandonedAddition(UtilityTest& t) {
+    t.addVideos({{4, "Brazil"}, {2, ""}, {3, "            X"}, {1, "Alien"}, {5, "Half Done"}, {6, "   "}});
+    WorkArea& area = t.st->main();
+    area.setIndex({});
+    area.go(5);
+    area.markDeleted();
+    area.setIndex({t.st->indexPath()});
+}
+
+TEST_F(UtilityTest, GhostBusterRemovesGhostsAndAbandonedAdditions) {
+    addGhostsAndAnAbandonedAddition(*this);
+    {
+        WatchWrites watch;
+        runItem('g');
+        EXPECT_TRUE(watch.saw("Who Ya Gonna Call?", "Ghost Buster !!!"));
+        EXPECT_TRUE(watch.saw("Working ... ", "Please Stand By"));
+    }
+    EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{4, "Brazil"}, {3, "            X"}, {1, "Alien"}}));
+    EXPECT_EQ(titleCount(), 3);
+    if (!dbfreadInstalled()) GTEST_SKIP() << "python3-dbfread is not installed";
+    EXPECT_EQ(peerRecords(), (std::vector<std::string>{"live|4|Brazil|0|", "live|3|            X|0|", "live|1|Alien|0|"}));
+}
+
+TEST_F(UtilityTest, GhostBusterOnTheMessageWindowRows) {
+    addGhostsAndAnAbandonedAddition(*this);
+    WatchWrites watch;
+    runItem('g');
+    ASSERT_FALSE(watch.seen.empty());
+    const std::string& first = watch.seen.front();  // marking, before the working notice
+    EXPECT_EQ(first.substr(31, 18), "Who Ya Gonna Call?");
+    EXPECT_EQ(first.substr(81 + 32, 16), "Ghost Buster !!!");
+}
+
+// Start, title and tape number decide the new record order; the index keeps
+// its key and agrees with the file.
+TEST_F(UtilityTest, BuildForSpeedSortsTheFileAndKeepsEveryRecordAndTheIndexKey) {
+    const struct {
+        double tnum;
+        const char* title;
+        double start;
+    } videos[] = {{7, "Zulu", 0}, {3, "Alien", 120}, {9, "", 5}, {5, "Brazil", 0}, {2, "Alien", 120}, {8, "Casablanca", 60}};
+    for (const auto& v : videos) p.appendVideo({{"TNUM", v.tnum}, {"TITLE", std::string(v.title)}, {"START", v.start}});
+    term().type("t");  // Title Order first: the key Build For Speed must keep
+    {
+        WatchWrites watch;
+        runItem('b');
+        EXPECT_TRUE(watch.saw("This May Take Up To 10 Minutes.", "{You May Want To Take A Break!}"));
+        EXPECT_TRUE(watch.saw("Working ... ", "Please Stand By"));
+    }
+    EXPECT_EQ(indexKey(), "TITLE");
+    EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{
+                                   {5, "Brazil"}, {7, "Zulu"}, {8, "Casablanca"}, {2, "Alien"}, {3, "Alien"}}));
+    EXPECT_EQ(inIndexOrder(), (std::vector<StoredVideo>{
+                                  {2, "Alien"}, {3, "Alien"}, {5, "Brazil"}, {8, "Casablanca"}, {7, "Zulu"}}));
+    EXPECT_EQ(titleCount(), 5);
+    if (dbfreadInstalled()) {
+        EXPECT_EQ(peerRecords(), (std::vector<std::string>{"live|5|Brazil|0|", "live|7|Zulu|0|", "live|8|Casablanca|60|",
+                                                           "live|2|Alien|120|", "live|3|Alien|120|"}));
+    }
+    if (xbaseIndexInstalled()) {
+        const std::vector<std::string> keys = peerIndex();
+        ASSERT_EQ(keys.size(), 5u);
+        EXPECT_EQ(keys[0], "Alien\t4");
+        EXPECT_EQ(keys[2], "Brazil\t1");
+        EXPECT_EQ(keys[4], "Zulu\t2");
+    }
+}
+
+}  // namespace
+}  // namespace mq::test

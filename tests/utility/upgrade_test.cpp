@@ -1,0 +1,106 @@
+// Upgrade To 7.50: the records of an older catalogue, written by a peer
+// (python3-dbf) with other widths, an extra field and missing ones, appended
+// with the fields matched by name, the folder typed the DOS or the Linux way.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/child_process.h"
+#include "shell/main_menu.h"
+#include "utility/utility_fixture.h"
+
+namespace mq::test {
+namespace {
+namespace fs = std::filesystem;
+
+class Upgrade : public UtilityTest {
+public:
+    void SetUp() override {
+        UtilityTest::SetUp();
+        if (runChild({"/usr/bin/python3", "-c", "import dbf"}, "/").exitCode != 0)
+            GTEST_SKIP() << "python3-dbf is not installed";
+        fs::create_directories(p.home() / "OLDVIDS");
+        const ChildRun made = runChild({"/usr/bin/python3", MQ_SOURCE_DIR "/tests/utility/scripts/older_write.py",
+                                        (p.home() / "OLDVIDS" / "old.dat").string()},
+                                       p.home());
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        // A short Linux path to the folder: the input holds 40 characters.
+        shortcut = "/tmp/mq-old-" + std::to_string(::getpid());
+        fs::remove(shortcut);
+        fs::create_directory_symlink(p.home() / "OLDVIDS", shortcut);
+        addVideos({{1, "Alien"}});
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!shortcut.empty()) fs::remove(shortcut, ec);
+        UtilityTest::TearDown();
+    }
+    void typeLocation(const std::string& folder, const std::string& name) {
+        term().type("u");
+        field(folder);
+        term().snapshot("inputs");
+        field(name);
+    }
+    std::string shortcut;
+};
+
+struct FolderCase {
+    const char* name;
+    std::string folder;  // "~" stands for the short Linux path
+    const char* file;
+};
+
+class UpgradeFolder : public Upgrade, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(UpgradeFolder, AppendsEveryOlderRecordFieldsMatchedByName) {
+    std::string folder = GetParam().folder;
+    if (folder[0] == '~') folder = shortcut + folder.substr(1);
+    typeLocation(folder, GetParam().file);
+    runUtilities();
+    const ScreenText expected[] = {
+        {"inputs", 11, 8, "Location Of Data Files:"},
+        {"inputs", 12, 28, "Data File Name:"},
+        {"inputs", 11, 32, folder},
+    };
+    EXPECT_SHOWN(*this, expected);
+    // The title cut to 30 characters, the start read from text, the deleted
+    // record still marked; the count is the records not marked deleted.
+    EXPECT_EQ(peerRecords(), (std::vector<std::string>{"live|1|Alien|0|", "live|12|The Longest Title Of All The O|42|Garbo",
+                                                       "deleted|13|Gone|7|Nobody", "live|14|Metropolis|0|Helm"}));
+    EXPECT_EQ(inIndexOrder(), (std::vector<StoredVideo>{{1, "Alien"}, {12, "The Longest Title Of All The O"},
+                                                        {14, "Metropolis"}}));
+    EXPECT_EQ(titleCount(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, UpgradeFolder,
+                         ::testing::Values(FolderCase{"DosWithoutFinalBackslash", "C:\\OLDVIDS", "OLD"},
+                                           FolderCase{"DosWithFinalBackslash", "C:\\OLDVIDS\\", "OLD"},
+                                           FolderCase{"DosWithSlashes", "C:/OLDVIDS/", "old"},
+                                           FolderCase{"LinuxWithoutFinalSlash", "~", "Old"},
+                                           FolderCase{"LinuxWithFinalSlash", "~/", "OLD"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Upgrade, ABlankFolderDoesNothingEvenWithAFileName) {
+    term().type("u");
+    term().press(key::Enter);
+    field("OLD");
+    runUtilities();
+    EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{1, "Alien"}}));
+    EXPECT_EQ(titleCount(), 1);
+}
+
+TEST_F(Upgrade, AnOlderTableThatCannotBeOpenedGoesToTheOpenErrorHandling) {
+    typeLocation("C:\\NOWHERE", "OLD");
+    term().snapshot("failed");
+    term().type("A");  // Abort
+    EXPECT_EQ(run([](State& s) {
+                  keyboard("u");
+                  mainMenu(s);
+              }).exitCode,
+              1);
+    EXPECT_TRUE(showsAt("failed", 0, 0, "Can't Find Drive/File(C:/NOWHERE/OLD.DAT)! {R}etry,{A}bort,{C}reate/Change?"));
+    EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{1, "Alien"}}));
+}
+
+}  // namespace
+}  // namespace mq::test

@@ -1,0 +1,51 @@
+// The utilities menu reached as the user reaches it, through the main menu
+// (which turns the deleted-records setting off for it), with the files read
+// back by independent readers.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/flow/video_flow_fixture.h"
+#include "utility/utilities.h"
+
+namespace mq::test {
+
+class UtilityTest : public VideoFlowTest {
+public:
+    // Main menu, "Utilities", the keys typed so far, Esc out of the
+    // utilities menu and Esc out of the program; the run must end there.
+    void runUtilities();
+    // An item chosen by its first letter, then the whole run.
+    void runItem(char letter);
+    // Records in record order as python3-dbfread reads them:
+    // "live|TNUM|TITLE|START|STAR". Empty (and a skip) without the reader.
+    std::vector<std::string> peerRecords();
+    // Index entries as XBase::Index walks them: "key<TAB>recno".
+    std::vector<std::string> peerIndex();
+    // The key expression stored in the index file.
+    std::string indexKey();
+    std::filesystem::path tableFile() const;
+    std::filesystem::path indexFile() const;
+};
+
+// Whether the Debian readers are there (tests that need one skip without).
+bool dbfreadInstalled();
+bool xbaseIndexInstalled();
+
+// A small tmpfs mounted on a directory for the test's life (root only);
+// mounted() tells whether it could be.
+class SmallDisk {
+public:
+    SmallDisk(const std::filesystem::path& dir, long kilobytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    std::filesystem::path dir_;
+    bool mounted_ = false;
+};
+
+}  // namespace mq::test
