@@ -221,6 +221,24 @@ TEST_F(OutputFlowTest, RPicksRatingNeverRange) {
     EXPECT_TRUE(showsAt("dialog", 11, 35, "Rating?"));
 }
 
+// KomboZ finished with PgDn: its prefix test selects, and the outputs
+// follow at once.
+TEST_F(OutputFlowTest, KomboZSelectionGoesToTheOutputs) {
+    add(kFilms);
+    term().type("K");
+    term().type("T");
+    term().type("rock\r");
+    term().press(key::PgDn);
+    term().snapshot("outputs");
+    term().type("L");
+    term().hold();
+    term().press(key::Esc);
+    term().press(key::Esc);
+    EXPECT_EQ(run(VIDCRIT).ending, ProgramDriver::Ending::Returned);
+    EXPECT_TRUE(showsAt("outputs", 8, 16, "}Lists&Labels{"));
+    EXPECT_EQ(printedTapes(printed()), (std::vector<int>{1, 12}));  // not "The Rock"
+}
+
 // KomboZ cancelled (the combined criteria's answer 55) goes back to the menu
 // and prints nothing.
 TEST_F(OutputFlowTest, KomboZCancelledReturnsToTheMenu) {
