@@ -29,11 +29,8 @@ struct PrintingProgram {
     explicit PrintingProgram(long n) {
         installTerminal(std::make_unique<HeadlessTerminal>());
         resetScreenServices();
-        st.CPI = "M";
-        st.DDH = "W";
-        st.U1 = "Director";
-        st.U2 = "Source";
-        st.U3 = "Year ";
+        // The printer codes and captions stay as a new State has them: empty
+        // codes (each sends the byte 0) and blank captions.
         st.db.settings().skipErased = true;
         WorkArea& area = st.main();
         if (!area.use(preparedTable(n).string()) || !area.setIndex({preparedIndex(n, "TNUM").string()}))
@@ -91,11 +88,10 @@ std::string column(sqlite3_stmt* row, int i, size_t width) {
 
 void heading(LineFile& out, int page, const char* title, bool columns) {
     for (int i = 0; i < 4; ++i) out.line("", 0);
-    char text[96];
-    const int size = std::snprintf(text, sizeof text, "Page%10d\x1BW\x01%s\x1BW", page, title);
-    std::string line(text, static_cast<size_t>(size));
-    line += std::string("\0\x1BM", 3);
-    out.line(line);
+    char number[16];
+    std::snprintf(number, sizeof number, "%10d", page);
+    using namespace std::string_literals;
+    out.line("Page"s + number + "\x1B\0\x01"s + title + "\x1B\0\0\x1B\0"s);
     out.line("As Of:" + mmddyy(today()));
     if (!columns) return;
     out.line(" ");
@@ -153,10 +149,10 @@ void sqliteCatalog(benchmark::State& state, long n) {
             std::snprintf(start, sizeof start, "%4d", sqlite3_column_int(rows, 5));
             out.line("", 0);
             out.line("Tape Number:" + std::string(number) + "        Title:" + column(rows, 1, 30));
-            out.line("Rating:" + column(rows, 2, 2) + "        Year :" + column(rows, 3, 5) + "       Category:" +
+            out.line("Rating:" + column(rows, 2, 2) + "             :" + column(rows, 3, 5) + "       Category:" +
                      column(rows, 4, 2) + "       Start:" + start);
             out.line("Star:" + column(rows, 6, 30) + "          CoStar:" + column(rows, 7, 29));
-            out.line("Director:" + column(rows, 8, 30) + "      Source:" + column(rows, 9, 29));
+            out.line("        :" + column(rows, 8, 30) + "            :" + column(rows, 9, 29));
             count += 5;
             for (int i = 10; i < 18; ++i) {
                 const std::string text = column(rows, i, 60);
