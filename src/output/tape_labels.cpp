@@ -158,8 +158,9 @@ void cleanUp(State& st) {
 
 }  // namespace
 
+// The labels run inside the outputs menu's procedure: for the help their
+// questions are VIDLNL's.
 void printLabels(State& st, LabelKind kind) {
-    ProcScope proc{"LABELS"};
     if (alignmentTest(st, kind) && tapeOrder(st)) labelRun(st, kind);
     cleanUp(st);
 }

@@ -66,7 +66,7 @@ std::vector<std::pair<double, std::vector<OnLabel>>> tapes() {
     for (int count : {1, 2, 3, 4, 5, 7}) {
         const double tnum = count * 11;
         std::vector<OnLabel> videos;
-        for (int k = 1; k <= count; ++k) videos.push_back({k * 100.0 + count, "Tape " + four(tnum) + " part " + std::to_string(k)});
+        for (int k = 1; k <= count; ++k) videos.push_back({k * 100.0 + count, "Tape " + four(tnum) + " feature " + std::to_string(k)});
         all.emplace_back(tnum, videos);
     }
     return all;
@@ -300,7 +300,7 @@ TEST_P(LabelPause, PausesWhereTheLayoutLooks) {
     for (int k = 0; k < GetParam().videos; ++k) {
         Video v;
         v.tnum = 9;
-        v.title = "Part " + std::to_string(k + 1);
+        v.title = "Feature " + std::to_string(k + 1);
         add(v);
     }
     std::vector<int> atPause;
