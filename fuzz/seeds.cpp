@@ -1,9 +1,11 @@
-// Writes the seed corpora for the fuzz targets into DIR/dbf, DIR/dbt and
-// DIR/ntx: sound files made by the engine itself, so no binary seed needs to
-// live in the source tree.
+// Writes the seed corpora for the fuzz targets into DIR/dbf, DIR/dbt,
+// DIR/ntx and DIR/escp: sound files made by the engine itself and printer
+// streams as the outputs send them, so no binary seed needs to live in the
+// source tree.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "services/table.h"
@@ -46,12 +48,29 @@ void indexOn(const fs::path& table, const char* field, const fs::path& index) {
         fail("cannot build an index");
 }
 
+// Printer streams: a Listing page heading and lines, a label, and the
+// escape sequences with data after them. The first byte is the target's
+// choice of sheet and piece size.
+void writePrinterStreams(const fs::path& dir) {
+    const std::string heading = "\r\n\r\n\r\n\r\n\r\nPage         1\x1BW\x01   Moviquarium Listing\x1BW\x00\x1BM"
+                                "\r\nAs Of:12/20/26\r\n \r\nTape# Start R  C\r\n ";
+    std::string listing = heading;
+    for (int i = 0; i < 60; ++i) listing += "\r\n   1     1  PG DR  Title \xC9\xCD\xBB";
+    const std::string label = "\r\n        \x1BW\x01   1\x1BW\x00\r\n\r\n   1  Title\r\n \r\n\r\n\x1B@";
+    const char escapeBytes[] = "\x1B*\x00\x03\x00" "abc\x1B(U\x01\x00\x0A\x1B" "D\x08\x10\x00\x0E\x0F\x12\x14x\b\x0C\r";
+    const std::string escapes(escapeBytes, sizeof escapeBytes - 1);
+    const std::pair<const char*, std::string> streams[] = {
+        {"listing", std::string(1, '\x10') + listing + "\x0C\r"}, {"label", std::string(1, '\x01') + label},
+        {"escapes", std::string(1, '\x00') + escapes}};
+    for (const auto& [name, bytes] : streams) std::ofstream(dir / name, std::ios::binary) << bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) fail("usage: fuzz_seeds DIR");
     fs::path dir = fs::absolute(argv[1]);
-    for (const char* sub : {"dbf", "dbt", "ntx", "work"}) fs::create_directories(dir / sub);
+    for (const char* sub : {"dbf", "dbt", "ntx", "escp", "work"}) fs::create_directories(dir / sub);
     fs::path work = dir / "work";
     writeFilms(work / "SMALL.DBF", 3, false);
     writeFilms(work / "FILMS.DBF", 5, true);
@@ -65,5 +84,6 @@ int main(int argc, char** argv) {
     };
     for (const auto& [file, sub] : seeds) fs::copy_file(work / file, dir / sub / file, fs::copy_options::overwrite_existing);
     fs::remove_all(work);
+    writePrinterStreams(dir / "escp");
     return 0;
 }

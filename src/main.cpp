@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/terminal/curses_terminal.h"
+#include "print/rendered_destination.h"
 #include "shell/main_program.h"
 
 int main() {
@@ -12,6 +13,7 @@ int main() {
         std::fprintf(stderr, "moviquarium: %s\n", e.what());
         return 1;
     }
+    mq::print::installRenderedDestinations();  // MOVIQUARIUM_PRINTER=pdf:DIR, png:DIR, text:DIR
     int code = 0;
     {
         mq::State st;

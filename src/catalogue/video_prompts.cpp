@@ -16,7 +16,7 @@ std::string askVideoTitle(State& st) {
 
 Filter titleContains(const std::string& upperText) {
     return [upperText](const WorkArea& area) {
-        return upperAZ(area.str("TITLE")).find(upperText) != std::string::npos;
+        return containsAZ(area.strView("TITLE"), upperText);
     };
 }
 

@@ -23,6 +23,34 @@ int outputsMenu(State& st) {
     return menuTo(1);
 }
 
+// One output is one print run, named after it, from its choice to the
+// return to the menu.
+void runOutput(State& st, int choice) {
+    switch (choice) {
+        case 1: {
+            const PrintRunScope run("Listing");
+            return printListing(st);
+        }
+        case 2: {
+            const PrintRunScope run("Catalog");
+            return printCatalog(st);
+        }
+        case 3: {
+            const PrintRunScope run("Front Labels", true);
+            return printLabels(st, LabelKind::Front);
+        }
+        case 4: {
+            const PrintRunScope run("Spine Labels", true);
+            return printLabels(st, LabelKind::Spine);
+        }
+        case 5: {
+            const PrintRunScope run("Kustom List");
+            return CUSTOM(st);
+        }
+        default: return;
+    }
+}
+
 }  // namespace
 
 void VIDLNL(State& st) {
@@ -37,14 +65,7 @@ void VIDLNL(State& st) {
             area.goTop();
             return;
         }
-        switch (choice) {
-            case 1: printListing(st); break;
-            case 2: printCatalog(st); break;
-            case 3: printLabels(st, LabelKind::Front); break;
-            case 4: printLabels(st, LabelKind::Spine); break;
-            case 5: CUSTOM(st); break;
-            default: break;
-        }
+        runOutput(st, choice);
         WORK(st);
         area.goTop();
         restoreScreen(menuScreen);

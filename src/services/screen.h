@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -232,6 +233,38 @@ public:
     PrintBatch(const PrintBatch&) = delete;
     PrintBatch& operator=(const PrintBatch&) = delete;
 };
+
+// A print run: one output chosen from the outputs menu, from choosing it to
+// the return to the menu (its pauses and alignment labels included). On a
+// rendered destination each run is one new file named after the output;
+// labels says it is printed on continuous label stock. Bytes printed outside
+// any run form one run named "Print", ended by closePrinter(). A run opened
+// inside another belongs to the outer one.
+class PrintRunScope {
+public:
+    explicit PrintRunScope(std::string output, bool labels = false);
+    // Finishes the file. Failing to, it raises "printer error" (model
+    // "PRINT"), unless an exception is already leaving the run.
+    ~PrintRunScope() noexcept(false);
+    PrintRunScope(const PrintRunScope&) = delete;
+    PrintRunScope& operator=(const PrintRunScope&) = delete;
+};
+
+// The destinations that render the pages rather than store the bytes
+// ("pdf:DIR", "png:DIR", "text:DIR"). The renderer is a layer above the
+// services, so the program installs its opener: it answers nullptr for a
+// destination that is not rendered, else a job that takes the run's bytes.
+// Its calls throw std::runtime_error, with a message, when the output cannot
+// be written.
+class RenderedPrintJob {
+public:
+    virtual ~RenderedPrintJob() = default;  // without finish(): the partial output is removed
+    virtual void write(std::string_view bytes) = 0;
+    virtual void finish() = 0;
+};
+using RenderedPrintOpener = std::function<std::unique_ptr<RenderedPrintJob>(
+    const std::string& destination, const std::string& output, bool labels)>;
+void setRenderedPrintOpener(RenderedPrintOpener opener);
 
 // --- guards for procedures that visit from inside another screen -------------
 // F1, F10, a print pause or a sub-screen opens one of these and changes what

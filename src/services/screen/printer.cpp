@@ -9,28 +9,40 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 
 #include "services/base/failure.h"
 #include "services/base/paths.h"
+#include "services/screen.h"
 
 namespace mq::printer {
 namespace {
+
+constexpr const char* kLooseRun = "Print";  // the run of bytes printed outside any run
 
 struct Stream {
     std::string fixed;  // setDestination; empty: the platform's choice
     std::string openOn;  // the destination of the open stream
     int fd = -1;
     FILE* pipe = nullptr;  // for "|command"
-    int batches = 0;       // open PrintBatch scopes
-    std::string held;      // bytes of a batch not handed to the destination yet
+    std::unique_ptr<RenderedPrintJob> job;  // for a rendered destination
+    RenderedPrintOpener opener;
+    // The run in progress.
+    int depth = 0;
+    std::string output = kLooseRun;
+    bool labels = false;
+    int batches = 0;   // open PrintBatch scopes
+    std::string held;  // bytes of a batch not handed to the destination yet
 };
 
 // Inside a batch lines are handed over in blocks: one system call per line
 // would make printing the slow part of a run.
 constexpr size_t kHeldAtMost = 64 * 1024;
+// Never destroyed: the program closes the printer before it ends, and a
+// rendering must not be torn down after the fonts it draws with are gone.
 Stream& stream() {
-    static Stream s;
-    return s;
+    static Stream* const s = new Stream;
+    return *s;
 }
 
 std::string destination() {
@@ -39,14 +51,26 @@ std::string destination() {
     return (programDirectory() / "PRINTER.PRN").string();
 }
 
-[[noreturn]] void notReady(const std::string& where, int err) {
-    throw FailureError(Failure{"printer error", "PRINT", where, std::strerror(err)});
+[[noreturn]] void notReady(const std::string& where, const std::string& why) {
+    throw FailureError(Failure{"printer error", "PRINT", where, why});
 }
+[[noreturn]] void notReady(const std::string& where, int err) { notReady(where, std::strerror(err)); }
+
+bool isOpen() { return stream().fd >= 0 || stream().job; }
 
 void open() {
     Stream& s = stream();
-    if (s.fd >= 0) return;
+    if (isOpen()) return;
     const std::string where = destination();
+    try {
+        if (s.opener) s.job = s.opener(where, s.output, s.labels);
+    } catch (const std::runtime_error& e) {
+        notReady(where, e.what());
+    }
+    if (s.job) {
+        s.openOn = where;
+        return;
+    }
     if (!where.empty() && where[0] == '|') {
         std::signal(SIGPIPE, SIG_IGN);  // a command that stops reading is a write error, not the end of the program
         s.pipe = ::popen(where.c_str() + 1, "w");
@@ -59,7 +83,27 @@ void open() {
     s.openOn = where;
 }
 
-void closeDestination() {
+// The rendered job's file complete; throws FailureError when it cannot be.
+void finishJob() {
+    std::unique_ptr<RenderedPrintJob> job = std::move(stream().job);
+    if (!job) return;
+    try {
+        job->finish();
+    } catch (const std::runtime_error& e) {
+        notReady(stream().openOn, e.what());  // the job goes, its partial file with it
+    }
+}
+
+void writeToJob(std::string_view bytes) {
+    try {
+        stream().job->write(bytes);
+    } catch (const std::runtime_error& e) {
+        stream().job.reset();  // a retry starts a new file with these bytes
+        notReady(stream().openOn, e.what());
+    }
+}
+
+void closeFile() {
     Stream& s = stream();
     if (s.pipe) ::pclose(s.pipe);
     else if (s.fd >= 0) ::close(s.fd);
@@ -67,21 +111,27 @@ void closeDestination() {
     s.fd = -1;
 }
 
+void writeToFile(std::string_view bytes, size_t& done) {
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(stream().fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : EIO;
+            const std::string where = stream().openOn;
+            closeFile();  // a retry opens the destination again
+            notReady(where, err);
+        }
+        done += static_cast<size_t>(n);
+    }
+}
+
 void writeThrough(std::string_view bytes) {
+    if (bytes.empty()) return;  // nothing to print is no reason to open the printer
     size_t done = 0;
     withRetry([&] {
         open();
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(stream().fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                const int err = n < 0 ? errno : EIO;
-                const std::string where = stream().openOn;
-                closeDestination();  // a retry opens the destination again
-                notReady(where, err);
-            }
-            done += static_cast<size_t>(n);
-        }
+        if (stream().job) writeToJob(bytes);
+        else writeToFile(bytes, done);
     });
 }
 
@@ -90,13 +140,14 @@ void writeThrough(std::string_view bytes) {
 void writeQuietly(std::string_view bytes) {
     try {
         open();
+        if (stream().job) return stream().job->write(bytes);
         for (size_t done = 0; done < bytes.size();) {
             const ssize_t n = ::write(stream().fd, bytes.data() + done, bytes.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return;
             done += static_cast<size_t>(n);
         }
-    } catch (const FailureError&) {
+    } catch (const std::exception&) {
     }
 }
 
@@ -111,12 +162,19 @@ void flushHeld() {
 
 }  // namespace
 
+void close() {
+    flushHeld();
+    try {
+        finishJob();
+    } catch (const FailureError&) {
+        // Closing at the end of the program has no one left to tell.
+    }
+    closeFile();
+}
+
 void write(std::string_view bytes) {
     Stream& s = stream();
-    if (s.batches == 0) {
-        if (!bytes.empty()) writeThrough(bytes);  // nothing to print is no reason to open the printer
-        return;
-    }
+    if (s.batches == 0) return writeThrough(bytes);
     s.held.append(bytes);
     if (s.held.size() >= kHeldAtMost) flush();
 }
@@ -124,12 +182,7 @@ void write(std::string_view bytes) {
 void flush() {
     std::string bytes;
     bytes.swap(stream().held);
-    if (!bytes.empty()) writeThrough(bytes);  // nothing to print is no reason to open the printer
-}
-
-void close() {
-    flushHeld();
-    closeDestination();
+    writeThrough(bytes);
 }
 
 void beginBatch() { ++stream().batches; }
@@ -143,4 +196,34 @@ void setDestination(std::string destination) {
     stream().fixed = std::move(destination);
 }
 
+void beginRun(std::string output, bool labels) {
+    Stream& s = stream();
+    if (s.depth++ > 0) return;
+    if (s.job) close();  // loose bytes before the run keep a file of their own
+    s.output = std::move(output);
+    s.labels = labels;
+}
+
+void endRun(bool reportFailure) {
+    Stream& s = stream();
+    if (s.depth == 0 || --s.depth > 0) return;
+    flushHeld();
+    s.output = kLooseRun;
+    s.labels = false;
+    try {
+        finishJob();
+    } catch (const FailureError& e) {
+        if (reportFailure) dispatchFailure(e.failure);  // nothing is left to retry: the pages are gone
+    }
+}
+
 }  // namespace mq::printer
+
+namespace mq {
+
+PrintRunScope::PrintRunScope(std::string output, bool labels) { printer::beginRun(std::move(output), labels); }
+PrintRunScope::~PrintRunScope() noexcept(false) { printer::endRun(std::uncaught_exceptions() == 0); }
+
+void setRenderedPrintOpener(RenderedPrintOpener opener) { printer::stream().opener = std::move(opener); }
+
+}  // namespace mq

@@ -1,5 +1,6 @@
 // The printer's byte stream: opened at the first byte on the destination the
-// platform names, written through, closed on request.
+// platform names, written through, closed on request. A rendered destination
+// takes each print run as one job.
 #pragma once
 #include <string>
 #include <string_view>
@@ -17,5 +18,9 @@ void setDestination(std::string destination);
 void close();
 void beginBatch();
 void endBatch();
+
+// The outermost run counts; runs opened inside it belong to it.
+void beginRun(std::string output, bool labels);
+void endRun(bool reportFailure);
 
 }  // namespace mq::printer

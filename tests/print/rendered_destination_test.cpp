@@ -1,0 +1,196 @@
+// The printer destinations pdf:DIR, png:DIR and text:DIR through the
+// printer service: one new file per print run, named after the output and
+// the time, read back with poppler.
+#include "print/rendered_destination.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+
+#include "escp_stream.h"
+#include "services/screen.h"
+#include "support/temp_dir.h"
+
+namespace mq::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RenderedDestination : public ::testing::Test {
+protected:
+    RenderedDestination() {
+        print::installRenderedDestinations();
+        setClock([] { return ClockReading{Date{2026, 12, 20}, 22 * 3600 + 15 * 60 + 3.5}; });
+        setConsole(false);
+        setPrint(true);
+    }
+    ~RenderedDestination() override {
+        closePrinter();
+        setPrinterDestination({});
+        setPrint(false);
+        setConsole(true);
+        setClock({});
+        setFailureHandler({});
+        setRenderedPrintOpener({});
+    }
+    void printTo(const std::string& kind) { setPrinterDestination(kind + ":" + dir.path().string()); }
+    std::set<std::string> files() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+        return names;
+    }
+    void printListingPage(int from, int to) {
+        for (int video = from; video <= to; ++video) qout("Title" + std::to_string(video));
+    }
+    TempDir dir;
+};
+
+TEST_F(RenderedDestination, ARunIsOneFileNamedAfterTheOutputAndTheTime) {
+    printTo("pdf");
+    {
+        PrintRunScope run("Listing");
+        printListingPage(1, 3);
+        eject();
+        EXPECT_TRUE(files().count("Listing-2026-12-20-221503-1.pdf"));  // made at the first byte
+    }
+    EXPECT_EQ(files(), std::set<std::string>{"Listing-2026-12-20-221503-1.pdf"});
+    const fs::path pdf = dir.path() / "Listing-2026-12-20-221503-1.pdf";
+    EXPECT_EQ(pdfInfo(pdf).pages, 1);
+    const auto words = pdfWords(pdf);
+    ASSERT_EQ(wordsOf(words, "Title3").size(), 1u);
+    EXPECT_EQ(wordsOf(words, "Title3")[0].line(), 3);
+}
+
+TEST_F(RenderedDestination, APausedRunAndItsAlignmentLabelsStayInOneFile) {
+    printTo("pdf");
+    {
+        PrintRunScope run("Listing");
+        printListingPage(1, 2);
+        setPrint(false);  // the pause: the screen, not the printer
+        setConsole(true);
+        setConsole(false);
+        setPrint(true);
+        printListingPage(3, 4);
+        eject();
+    }
+    ASSERT_EQ(files().size(), 1u);
+    const auto words = pdfWords(dir.path() / *files().begin());
+    EXPECT_EQ(wordsOf(words, "Title1").size(), 1u);
+    EXPECT_EQ(wordsOf(words, "Title4").size(), 1u);
+}
+
+TEST_F(RenderedDestination, NoNameIsEverReused) {
+    printTo("pdf");
+    std::ofstream(dir.file("Catalog-2026-12-20-221503-1.pdf")) << "a file the user kept";
+    for (const char* output : {"Listing", "Listing", "Catalog", "Kustom List"}) {
+        PrintRunScope run(output);
+        qout("x");
+    }
+    EXPECT_EQ(files(), (std::set<std::string>{"Listing-2026-12-20-221503-1.pdf", "Listing-2026-12-20-221503-2.pdf",
+                                              "Catalog-2026-12-20-221503-1.pdf", "Catalog-2026-12-20-221503-2.pdf",
+                                              "Kustom-List-2026-12-20-221503-1.pdf"}));
+    std::ifstream kept(dir.file("Catalog-2026-12-20-221503-1.pdf"));
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "a file the user kept");
+}
+
+TEST_F(RenderedDestination, ARunOpenedInsideARunBelongsToIt) {
+    printTo("text");
+    {
+        PrintRunScope outer("Front Labels", true);
+        qout("alignment");
+        {
+            PrintRunScope inner("Labels");
+            qout("label");
+        }
+        qout("after");
+    }
+    ASSERT_EQ(files(), std::set<std::string>{"Front-Labels-2026-12-20-221503-1.txt"});
+    std::ifstream in(dir.file("Front-Labels-2026-12-20-221503-1.txt"));
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(all, "\nalignment\nlabel\nafter\n");
+}
+
+TEST_F(RenderedDestination, PngRunsAreFoldersOfPagesAndLabelRunsAreOnLabelStock) {
+    printTo("png");
+    {
+        PrintRunScope run("Spine Labels", true);
+        for (int label = 0; label < 2; ++label)
+            for (const char* text : {"1234", "", "TITLE", " ", "", "\x1B@"}) qout(text);
+    }
+    ASSERT_EQ(files(), std::set<std::string>{"Spine-Labels-2026-12-20-221503-1"});
+    const fs::path folder = dir.path() / "Spine-Labels-2026-12-20-221503-1";
+    ASSERT_TRUE(fs::exists(folder / "page-1.png"));
+    EXPECT_FALSE(fs::exists(folder / "page-2.png"));
+    const PngPage page(folder / "page-1.png");
+    const auto rows = page.darkRows(int(0.3 * 150), int(3.2 * 150), 0.9);
+    int edges = 0;
+    for (size_t i = 0; i < rows.size(); ++i) edges += i == 0 || rows[i] != rows[i - 1] + 1;
+    EXPECT_EQ(edges, 4);  // two outlined labels
+}
+
+TEST_F(RenderedDestination, TheSettingComesFromTheEnvironment) {
+    ::setenv("MOVIQUARIUM_PRINTER", ("text:" + dir.path().string()).c_str(), 1);
+    {
+        PrintRunScope run("Listing");
+        qout("from the environment");
+    }
+    ::unsetenv("MOVIQUARIUM_PRINTER");
+    EXPECT_EQ(files(), std::set<std::string>{"Listing-2026-12-20-221503-1.txt"});
+}
+
+TEST_F(RenderedDestination, ARunThatPrintsNothingMakesNoFile) {
+    printTo("pdf");
+    { PrintRunScope run("Front Labels", true); }
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(RenderedDestination, BytesOutsideAnyRunAreARunOfTheirOwn) {
+    printTo("text");
+    qout("loose");
+    {
+        PrintRunScope run("Listing");
+        qout("listed");
+    }
+    closePrinter();
+    EXPECT_EQ(files(), (std::set<std::string>{"Print-2026-12-20-221503-1.txt", "Listing-2026-12-20-221503-1.txt"}));
+}
+
+TEST_F(RenderedDestination, AFolderThatIsNotThereIsAPrinterNotReady) {
+    std::vector<Failure> failures;
+    setFailureHandler([&](const Failure& f) {
+        failures.push_back(f);
+        if (failures.size() == 2) fs::create_directory(dir.path() / "later");  // the user makes it, then Retry
+        return failures.size() < 3;
+    });
+    setPrinterDestination("pdf:" + (dir.path() / "later").string());
+    {
+        PrintRunScope run("Listing");
+        qout("Title1");
+    }
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].info, "printer error");
+    EXPECT_EQ(failures[0].model, "PRINT");
+    EXPECT_NE(failures[0].detail.find("later"), std::string::npos);
+    ASSERT_TRUE(fs::exists(dir.path() / "later/Listing-2026-12-20-221503-1.pdf"));
+    EXPECT_EQ(wordsOf(pdfWords(dir.path() / "later/Listing-2026-12-20-221503-1.pdf"), "Title1").size(), 1u);
+}
+
+TEST_F(RenderedDestination, OtherDestinationsStillTakeTheBytes) {
+    const std::string file = dir.file("PRINTER.PRN");
+    setPrinterDestination(file);
+    {
+        PrintRunScope run("Listing");
+        qout("raw");
+    }
+    closePrinter();
+    std::ifstream in(file, std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(all, "\r\nraw");
+}
+
+}  // namespace
+}  // namespace mq::test
