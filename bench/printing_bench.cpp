@@ -2,8 +2,10 @@
 // same rows in tape-number order and writing the same bytes to a file.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,15 @@
 
 namespace mq::bench {
 namespace {
+
+// The printed bytes as the result both sides must agree on: a 52-bit
+// FNV-1a digest of the file (a double holds it exactly).
+double digestOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    uint64_t hash = 1469598103934665603ull;
+    for (char c; in.get(c);) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<double>(hash & ((1ull << 52) - 1));
+}
 
 // --- ours ----------------------------------------------------------------
 
@@ -49,13 +60,13 @@ struct PrintingProgram {
 void oursListing(benchmark::State& state, long n) {
     PrintingProgram program(n);
     for (auto _ : state) program.print(printListing);
-    state.counters["bytes"] = double(std::filesystem::file_size(program.printer));
+    state.counters[kResult] = digestOf(program.printer);
 }
 
 void oursCatalog(benchmark::State& state, long n) {
     PrintingProgram program(n);
     for (auto _ : state) program.print(printCatalog);
-    state.counters["bytes"] = double(std::filesystem::file_size(program.printer));
+    state.counters[kResult] = digestOf(program.printer);
 }
 
 // --- SQLite ----------------------------------------------------------------
@@ -130,6 +141,7 @@ void sqliteListing(benchmark::State& state, long n) {
         sqlite3_reset(rows);
     }
     sqlite3_finalize(rows);
+    state.counters[kResult] = digestOf(file);
 }
 
 void sqliteCatalog(benchmark::State& state, long n) {
@@ -179,7 +191,7 @@ void sqliteCatalog(benchmark::State& state, long n) {
         sqlite3_reset(rows);
     }
     sqlite3_finalize(rows);
-    state.counters["bytes"] = double(std::filesystem::file_size(file));
+    state.counters[kResult] = digestOf(file);
 }
 
 const bool registered = registerSized("Listing", "ours", oursListing) &&

@@ -1,6 +1,10 @@
 #include "output/listings.h"
 
+#include <array>
 #include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 #include "app/video_text.h"
 #include "output/print_run.h"
@@ -62,7 +66,10 @@ bool printable(std::string_view line) { return !line.empty() && static_cast<unsi
 
 class Catalog : public PagedOutput {
 public:
-    explicit Catalog(const State& st) : st_(st) {}
+    Catalog(const State& st, const WorkArea& area) : st_(st) {
+        for (size_t i = 0; i < synopsis_.size(); ++i)
+            synopsis_[i] = area.fieldIndex("COM" + std::to_string(i + 1));
+    }
 
     void heading(int page) override {
         fourEmptyLines();
@@ -73,33 +80,40 @@ public:
 
     void video(const WorkArea& area) override {
         qout();
-        qout("Tape Number:" + num4(area.num("TNUM")) + "        Title:" + area.str("TITLE"));
-        qout("Rating:" + area.str("RATE") + "        " + st_.U3 + ":" + area.str("USER3") + "       Category:" +
-             area.str("CAT") + "       Start:" + num4(area.num("START")));
-        qout("Star:" + area.str("STAR") + "          CoStar:" + area.str("COSTAR"));
-        qout(st_.U1 + ":" + area.str("USER1") + "      " + st_.U2 + ":" + area.str("USER2"));
+        print({"Tape Number:", num4(area.num("TNUM")), "        Title:", area.strView("TITLE")});
+        print({"Rating:", area.strView("RATE"), "        ", st_.U3, ":", area.strView("USER3"), "       Category:",
+               area.strView("CAT"), "       Start:", num4(area.num("START"))});
+        print({"Star:", area.strView("STAR"), "          CoStar:", area.strView("COSTAR")});
+        print({st_.U1, ":", area.strView("USER1"), "      ", st_.U2, ":", area.strView("USER2")});
         lines += 5;
         synopsis(area);
     }
 
 private:
+    void print(std::initializer_list<std::string_view> pieces) {
+        line_.clear();
+        for (std::string_view piece : pieces) line_ += piece;
+        qout(line_);
+    }
+
     // The heading stands over COM1 and goes with it; the later lines are
     // printed on their own.
     void synopsis(const WorkArea& area) {
-        static const char* const kLines[] = {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"};
-        for (const char* name : kLines) {
-            const std::string_view text = area.strView(name);
+        for (size_t i = 0; i < synopsis_.size(); ++i) {
+            const std::string_view text = area.strView(synopsis_[i]);
             if (!printable(text)) continue;
-            if (name == kLines[0]) {
+            if (i == 0) {
                 qout(std::string(29, ' ') + "Synopsis" + std::string(29, ' '));
                 ++lines;
             }
-            qout("    " + std::string(text));
+            print({"    ", text});
             ++lines;
         }
     }
 
     const State& st_;
+    std::array<int, 8> synopsis_{};  // COM1 to COM8
+    std::string line_;
 };
 
 }  // namespace
@@ -110,7 +124,7 @@ void printListing(State& st) {
 }
 
 void printCatalog(State& st) {
-    Catalog catalog(st);
+    Catalog catalog(st, st.main());
     printPages(st, catalog, 50);
 }
 
