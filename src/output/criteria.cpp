@@ -85,10 +85,8 @@ std::optional<std::string> askEntry(State& st, const TextCriterion& c) {
 Filter textFilter(const TextCriterion& c, const std::string& entry) {
     return [fields = c.fields, prefix = c.prefix, entry](const WorkArea& area) {
         for (const char* field : fields) {
-            const std::string value = upperAZ(area.strView(field));
-            if (prefix ? value.compare(0, entry.size(), entry) == 0 && value.size() >= entry.size()
-                       : value.find(entry) != std::string::npos)
-                return true;
+            const std::string_view value = area.strView(field);
+            if (prefix ? beginsWithAZ(value, entry) : containsAZ(value, entry)) return true;
         }
         return false;
     };
