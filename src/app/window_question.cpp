@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "app/screen_helpers.h"
-#include "app/video_text.h"
 
 namespace mq {
 
@@ -15,11 +14,6 @@ bool askInWindow(State& st, int col, const std::string& question, const std::str
     say(12, 33, "{ESC To Exit}");
     read();
     return lastKey() != key::Esc;
-}
-
-double askVideoNumber(State& st) {
-    double number = 0;
-    return askInWindow(st, 31, "Video Number?", "NUMBER", numberVariable(number), "####") ? number : 0;
 }
 
 }  // namespace mq

@@ -12,7 +12,4 @@ namespace mq {
 bool askInWindow(State& st, int col, const std::string& question, const std::string& name, Binding input,
                  const std::string& picture);
 
-// "Video Number?": the tape number typed, 0 on Esc.
-double askVideoNumber(State& st);
-
 }  // namespace mq

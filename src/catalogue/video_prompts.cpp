@@ -9,6 +9,7 @@
 namespace mq {
 
 std::string askVideoTitle(State& st) {
+    ProcScope proc{"ASKTITLE"};
     std::string title(30, ' ');
     if (!askInWindow(st, 21, "Title ?", "TITLE", textVariable(title), std::string(30, 'X'))) return {};
     return upperAZ(trimRight(title));
@@ -34,6 +35,12 @@ void noSuchVideo(State& st, const std::string& message) {
 void noSuchTitle(State& st, const std::string& search) { noSuchVideo(st, "No Such Title: " + search); }
 
 namespace {
+
+double askVideoNumber(State& st) {
+    ProcScope proc{"ASKNUMBER"};
+    double number = 0;
+    return askInWindow(st, 31, "Video Number?", "NUMBER", numberVariable(number), "####") ? number : 0;
+}
 
 Filter tapeNumberIs(double number) {
     return [number](const WorkArea& area) { return area.num("TNUM") == number; };

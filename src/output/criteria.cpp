@@ -115,8 +115,8 @@ bool textSelection(State& st, const TextCriterion& c) {
 }
 
 bool numberSelection(State& st) {
-    const double number = askVideoNumber(st);
-    if (number == 0) return false;
+    double number = 0;
+    if (!askInWindow(st, 31, "Video Number?", "SELECTN", numberVariable(number), "####") || number == 0) return false;
     st.SELECTN = number;
     return selectVideos(
         st, [number](const WorkArea& area) { return area.num("TNUM") == number; },
