@@ -34,6 +34,11 @@ const std::vector<HelpContext>& helpContexts() {
         {"COMBOZ", "\"KomboZ\" menu and its questions",
          {"TITLE", "STAR", "COSTAR", "CAT", "RATE", "USER1", "USER2", "USER3"}},
         {"ANDOR", "\"{A}nd/{O}r?\"", {"ANSWER"}},
+        {"CHOSE", "\"}Options{\": All or Criteria", {}},
+        {"VIDCRIT", "\"}Criteria{\" menu and its questions (\"Title?\", \"From Tape Number?\", ...)",
+         {"SELECTN", "MIN", "MAX"}},
+        {"VIDLNL", "\"}Lists&Labels{\" and the label questions", {"ANSWER"}},
+        {"CUSTOM", "the Kustom list's columns", {}},
         {"VIDUTIL", "\"}Utilities{\" menu and \"Upgrade To 7.50\"", {"LOCATION", "SELECTN"}},
         {"PRINT", "\"}Printer SetUp{\"", {"ELITE", "PICA", "DW", "DH", "CONDEN"}},
     };
