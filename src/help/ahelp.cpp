@@ -42,8 +42,9 @@ void commandLoop(help::Request& r) {
 
 void serve(State& st, const help::Options& opt, const std::string& proc, int line, const std::string& var) {
     const WorkAreaGuard hostTables(st.db);
-    WorkArea& table = st.db.selectFree();
-    if (!help::HELPOPEN(table, help::tableFile(opt), OpenMode::Shared)) return;
+    WorkArea* free = st.db.selectFree();
+    if (!free || !help::HELPOPEN(*free, help::tableFile(opt), OpenMode::Shared)) return;
+    WorkArea& table = *free;
     struct Closing {
         WorkArea& table;
         ~Closing() {

@@ -18,11 +18,13 @@ MouseTranslator& translator() {
 bool M_SET_ON() {
     if (!terminal().mousePresent()) return false;
     setMouseHandler([](const TermEvent& event) { translator().handle(event); });
+    terminal().setMouseReporting(true);
     return true;
 }
 
 bool M_SET_OFF() {
     setMouseHandler({});
+    terminal().setMouseReporting(false);
     return true;
 }
 

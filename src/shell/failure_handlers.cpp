@@ -33,10 +33,18 @@ int waitKey(const std::string& text) {
     return pressAnyKey();
 }
 
-int waitForOneOf(const std::string& text, const std::string& letters) {
+// A question on row 0 is its own prompt: it waits for one of its letters
+// with the cursor after it, without the acknowledgement line below, and is
+// gone once answered, so only one question is ever on the screen.
+int askOnRowZero(const std::string& question, const std::string& letters) {
+    say(0, 0, question);
     for (;;) {
-        const int k = waitKey(text);
-        if (k > 0 && k < 256 && letters.find(static_cast<char>(k)) != std::string::npos) return k;
+        setCursor(0, static_cast<int>(question.size()));
+        const int k = waitAnyKey();
+        if (k > 0 && k < 256 && letters.find(static_cast<char>(k)) != std::string::npos) {
+            clearRow(0, 0);
+            return k;
+        }
     }
 }
 
@@ -116,8 +124,7 @@ bool UNDEF_ERROR(State&, const std::string&, int, const std::string& INFO, const
 
 bool PRINT_ERROR(State&, const std::string&, int) {
     startReport();
-    say(0, 0, "Printer Not Ready!  Retry? (Y/N)");
-    const int answer = waitForOneOf("", "YyNn");
+    const int answer = askOnRowZero("Printer Not Ready!  Retry? (Y/N)", "YyNn");
     if (answer != 'Y' && answer != 'y') {
         clearScreen();
         endRun(kFailed);
@@ -138,8 +145,8 @@ bool OPEN_ERROR(State& st, const std::string&, int, const std::string&, const st
         waitKey("");
         endRun(kFailed);
     }
-    say(0, 0, "Can't Find Drive/File(" + file + ")! " + "{R}etry,{A}bort,{C}reate/Change? (R/A/C)");
-    switch (waitForOneOf("", "RrAaCc")) {
+    switch (askOnRowZero("Can't Find Drive/File(" + file + ")! " + "{R}etry,{A}bort,{C}reate/Change? (R/A/C)",
+                         "RrAaCc")) {
         case 'A':
         case 'a':
             clearScreen();
@@ -150,7 +157,11 @@ bool OPEN_ERROR(State& st, const std::string&, int, const std::string&, const st
             sayCentred(11, "Remember To Check Default Data Drive For Accuracy: " + file.substr(0, 2));
             sayCentred(12, "{Enter 'Z' For Data Drive To Create New Files}");
             waitKey("");
-            COLOUR(st);
+            {
+                // A drive still not ready on the settings screen asks again.
+                const HandlerStepsAside settingsScreen;
+                COLOUR(st);
+            }
             showCorrectedAndEnd(st);
         default:
             clearRow(0, 0);

@@ -12,6 +12,7 @@
 #include "shell/failure_handlers.h"
 #include "shell/main_menu.h"
 #include "app/screen_helpers.h"
+#include "mouse/mouse.h"
 
 namespace mq {
 namespace {
@@ -30,7 +31,8 @@ void bindContextHelp(State& st) {
 }
 
 // An unset clock cannot be set by an ordinary user here, so the date check
-// asks once for the clock to be corrected and then lets a key go on.
+// asks once for the clock to be corrected and goes on; the title page's key
+// wait that follows is the one wait, with the request on the screen.
 void checkDate() {
     const Date date = today();
     if (!(date < Date{1990, 1, 1})) return;
@@ -40,7 +42,6 @@ void checkDate() {
     say(1, 0, text);
     say(3, 0, "The system clock has not been set: the date is before 1990.");
     say(4, 0, "Please have the system clock corrected; dates shown until then are wrong.");
-    if (today() < Date{1990, 1, 1}) pressAnyKey();
 }
 
 // The program's help options; MOVIQUARIUM_HELP_OPTIONS replaces them for
@@ -109,6 +110,9 @@ void loadSettings(State& st) {
 
 void MainProgram(State& st) {
     ProcScope proc{"STARTUP"};
+    // The mouse drives every screen from the first one; the terminal reports
+    // it only from here on, until the exit switches it off.
+    M_SET_ON();
     bindQuickNumbers(st);
     setMessageRow(24);
     TitleScreen(st);

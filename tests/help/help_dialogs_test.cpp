@@ -18,7 +18,7 @@ class HelpReadKeys : public HelpTest, public ::testing::WithParamInterface<ReadC
 TEST_P(HelpReadKeys, EditTheField) {
     const ReadCase& c = GetParam();
     for (int k : c.keys) term().press(k);
-    WorkArea& area = st->db.selectFree();
+    WorkArea& area = *st->db.selectFree();
     help::Request r(*helpOptions(), area);
     const std::string text = help::HELPREAD(r, 11, 10, c.start);
     EXPECT_EQ(text, c.text);
@@ -69,7 +69,7 @@ TEST_P(HelpQuestion, HotLettersArrowsEnterAndEsc) {
     for (int k : c.keys) term().press(k);
     say(13, 0, std::string(80, '.'));
     const std::string under = term().screenText();
-    WorkArea& area = st->db.selectFree();
+    WorkArea& area = *st->db.selectFree();
     help::Request r(*helpOptions(), area);
     EXPECT_EQ(help::HELPDLOG(r, "Delete `Adding'?", c.first, c.second), c.choice);
     EXPECT_TRUE(shows("asked", 13, 22, "Delete `Adding'?"));

@@ -93,7 +93,7 @@ public:
     std::vector<std::pair<std::string, std::string>> keysAndSubjects() {
         std::vector<std::pair<std::string, std::string>> out;
         Workspace ws;
-        WorkArea& a = ws.selectFree();
+        WorkArea& a = *ws.selectFree();
         a.use(p.file("HELP.PLS").string());
         for (a.goTop(); !a.eof(); a.skip())
             if (!a.deleted()) out.emplace_back(a.str("HELPKEY"), help::trimmed(a, "HELPSUBJ"));

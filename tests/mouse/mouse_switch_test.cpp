@@ -27,6 +27,7 @@ TEST_F(MouseSwitch, WithoutAMouseSwitchingOnFailsAndButtonsGiveNothing) {
     HeadlessTerminal& term = install(false);
     EXPECT_FALSE(M_SET_ON());
     EXPECT_FALSE(M_SET_ON());
+    EXPECT_FALSE(term.mouseReporting());
     term.mouse({TermEvent::MouseLeft});
     term.type("x");
     EXPECT_EQ(inkey(0), 'x');
@@ -35,6 +36,7 @@ TEST_F(MouseSwitch, WithoutAMouseSwitchingOnFailsAndButtonsGiveNothing) {
 TEST_F(MouseSwitch, SwitchedOnTheButtonsAreKeys) {
     HeadlessTerminal& term = install(true);
     EXPECT_TRUE(M_SET_ON());
+    EXPECT_TRUE(term.mouseReporting());  // reports on only with the translator in place
     term.mouse({TermEvent::MouseLeft});
     term.mouse({TermEvent::MouseRight});
     term.mouse({TermEvent::MouseMiddle});
@@ -47,6 +49,7 @@ TEST_F(MouseSwitch, SwitchedOffTheMouseGivesNoKeys) {
     HeadlessTerminal& term = install(true);
     EXPECT_TRUE(M_SET_ON());
     EXPECT_TRUE(M_SET_OFF());
+    EXPECT_FALSE(term.mouseReporting());
     term.mouse({TermEvent::MouseLeft});
     term.type("x");
     EXPECT_EQ(inkey(0), 'x');

@@ -67,7 +67,8 @@ TEST_F(DataDriveNotReady, RetryAsksAgainAndAbortEnds) {
     EXPECT_TRUE(endedWith(p.runProgram(), 1));
     for (const char* snapshot : {"asked", "ignored", "retried"}) {
         EXPECT_TRUE(shows(p.term(), snapshot, 0, 0, question)) << snapshot;
-        EXPECT_TRUE(shows(p.term(), snapshot, 24, 0, "Press any key to continue...")) << snapshot;
+        // The question alone waits for the key.
+        EXPECT_EQ(p.term().snapshotRow(snapshot, 24).find("Press any key"), std::string::npos) << snapshot;
     }
     EXPECT_EQ(p.term().row(0), std::string(80, ' '));  // cleared at the end
 }
@@ -98,7 +99,11 @@ TEST_F(DataDriveNotReady, CreateChangeLeadsToTheSetUpScreenAndEndsTheRun) {
 
     EXPECT_TRUE(shows(p.term(), "remember", 11, 13, "Remember To Check Default Data Drive For Accuracy: D:"));
     EXPECT_TRUE(shows(p.term(), "remember", 12, 17, "{Enter 'Z' For Data Drive To Create New Files}"));
+    // The answered question is gone: the message alone waits for its key.
+    EXPECT_EQ(p.term().snapshotRow("remember", 0), std::string(80, ' '));
+    EXPECT_TRUE(shows(p.term(), "remember", 24, 0, "Press any key to continue..."));
     EXPECT_TRUE(shows(p.term(), "setup", 9, 22, "}Default SetUp{"));
+    EXPECT_EQ(p.term().snapshotRow("setup", 0), std::string(80, ' '));
     EXPECT_TRUE(shows(p.term(), "setup", 17, 44, "D"));
     EXPECT_TRUE(shows(p.term(), "corrected", 11, 21, "Error Corrected, Program Will Now Exit"));
     EXPECT_TRUE(shows(p.term(), "corrected", 14, 29, "{Restart To Continue}"));
@@ -108,7 +113,9 @@ TEST_F(DataDriveNotReady, CreateChangeLeadsToTheSetUpScreenAndEndsTheRun) {
     EXPECT_EQ(p.term().row(11), std::string(80, ' '));
 }
 
-TEST_F(DataDriveNotReady, AFailureWhileTheHandlerRunsIsMultipleErrors) {
+// The settings screen reached through Create/Change is a screen of its own:
+// a drive there that is not ready either asks again, and the answers work.
+TEST_F(DataDriveNotReady, AnotherDriveNotReadyOnTheSetUpScreenAsksAgain) {
     p.term().type("c ");
     for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
     p.term().type("Z");  // new files, asked for ...
@@ -117,10 +124,27 @@ TEST_F(DataDriveNotReady, AFailureWhileTheHandlerRunsIsMultipleErrors) {
     for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
     p.term().type("E");  // ... on another drive that is not ready either
     p.term().press(key::PgDn);
-    p.term().snapshot("multiple");
+    p.term().snapshot("again");
+    p.term().type("r");
+    p.term().snapshot("retried");
+    p.term().type("c");
+    p.term().snapshot("remember");
     p.term().type(" ");
-    EXPECT_TRUE(endedWith(p.runProgram(), 1));
-    EXPECT_TRUE(shows(p.term(), "multiple", 0, 0, "MULTIPLE ERRORS "));
+    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
+    p.term().type("C");  // files made on C at last
+    p.term().press(key::PgDn);
+    p.term().snapshot("corrected");
+    p.term().type(" ");
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+    for (const char* snapshot : {"again", "retried"}) {
+        EXPECT_TRUE(shows(p.term(), snapshot, 0, 0,
+                          "Can't Find Drive/File(E:VIDEO.DAT)! {R}etry,{A}bort,{C}reate/Change? (R/A/C)"))
+            << snapshot;
+        EXPECT_EQ(p.term().snapshotRow(snapshot, 24).find("Press any key"), std::string::npos) << snapshot;
+    }
+    EXPECT_TRUE(shows(p.term(), "remember", 11, 13, "Remember To Check Default Data Drive For Accuracy: E:"));
+    EXPECT_TRUE(shows(p.term(), "corrected", 11, 21, "Error Corrected, Program Will Now Exit"));
+    EXPECT_EQ(p.settingText("COLOUR.SET", "DAT"), "C");
 }
 
 TEST(OpenFailure, ATableInUseByAnotherProgramFailsTheOpenQuietly) {

@@ -129,6 +129,25 @@ TEST_P(MainMenuLetter, ChoosesItsItemAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(EitherCase, MainMenuLetter, ::testing::Values("a", "A"));
 
+struct CountCase {
+    double count;
+    const char* shown;
+};
+class TitleCount : public MainMenu, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(TitleCount, StaysInsideTheDateBox) {
+    p.setSetting("COLOUR.SET", "FET", GetParam().count);
+    pressTitleKey(p.term());
+    p.term().snapshot("menu");
+    p.runProgram();
+    EXPECT_TRUE(shows(p.term(), "menu", 19, 2, std::string("Titles:   ") + GetParam().shown + "║"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, TitleCount,
+                         ::testing::Values(CountCase{0, "   0"}, CountCase{9999, "9999"}, CountCase{10000, "****"},
+                                           CountCase{90000, "****"}),
+                         [](const auto& info) { return "Of" + std::to_string(static_cast<int>(info.param.count)); });
+
 TEST_F(MainMenu, TheTitleCountAndTheDateAreRedrawnOnEveryPass) {
     setKey(key::F2, [&](const std::string&, int, const std::string&) {
         // Meanwhile a video was counted and midnight passed.
@@ -172,6 +191,19 @@ TEST_P(MainMenuRedraw, FollowsSelectnumAfterTheChoice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Selectnum, MainMenuRedraw, ::testing::Values(10, 1));
+
+// The mouse works from the title page on, before any card has asked for it,
+// and its reports stop with the run.
+TEST_F(MainMenu, TheMouseWorksFromTheStartAndIsSwitchedOffAtTheEnd) {
+    p.term().setMouse(true);
+    p.term().mouse({TermEvent::MouseLeft});  // the title page's key
+    for (int i = 0; i < 10; ++i) p.term().mouse({TermEvent::MouseMove, 0, 0, 1});
+    p.term().snapshot("moved");
+    p.term().mouse({TermEvent::MouseRight});  // Esc: the end
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+    EXPECT_EQ(highlighted("moved"), 2);
+    EXPECT_FALSE(p.term().mouseReporting());
+}
 
 TEST_F(MainMenu, EscEndsTheRunAfterTwoSecondsWithTheScreenCleared) {
     setKey(key::F2, [&](const std::string&, int, const std::string&) { p.setNow({2026, 12, 20}, 86399); });

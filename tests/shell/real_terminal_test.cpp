@@ -2,9 +2,11 @@
 // C, the main menu, Esc, and the terminal given back in a sane state.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "shell/program_files.h"
 #include "support/child_process.h"
@@ -16,11 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Starts the program in a fresh program directory on a tmux pane of 80 x 25;
-// when it ends, the pane shows its exit code and the terminal's line
-// discipline, then "STTY".
+// Starts the program in a fresh program directory on a tmux pane of 80 x 25
+// (or as many rows as given); when it ends, the pane shows its exit code and
+// the terminal's line discipline, then "STTY".
 // extraEnv: more NAME=value settings for the program, each followed by a blank.
-void startProgram(const Tmux& tmux, const TempDir& home, const std::string& extraEnv = "") {
+void startProgram(const Tmux& tmux, const TempDir& home, const std::string& extraEnv = "", int rows = 25) {
     const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
     ASSERT_TRUE(writeProgramFiles(home.path()));
     const std::string command = "cd " + home.path().string() + " && env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" +
@@ -29,7 +31,7 @@ void startProgram(const Tmux& tmux, const TempDir& home, const std::string& extr
                                 program.string() +
                                 "; echo EXIT=$?; stty -a | tr -s \" ;\" \"\\n\\n\" | grep -xE -- \"-?(echo|icanon)\" "
                                 "| tr \"\\n\" \" \"; echo STTY; sleep 600";
-    tmux.start(command);
+    tmux.start(command, rows);
 }
 
 // The title page, then the set-up screen of a first run with drive C.
@@ -67,6 +69,32 @@ TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
     EXPECT_EQ(after.find("-icanon"), std::string::npos) << after;
     EXPECT_EQ(after.find("-echo "), std::string::npos) << after;
     EXPECT_EQ(after.find("}Moviquarium{"), std::string::npos) << after;
+}
+
+// 80 x 24, the size most terminals open at (tmux does not follow the
+// window-size request): the notice in whole words, and Esc ends the run with
+// the terminal given back.
+TEST(RealTerminal, OneRowShortShowsTheNoticeAndEscEndsTheRunCleanly) {
+    std::string why;
+    if (!runnable(why)) GTEST_SKIP() << why;
+    TempDir home;
+    Tmux tmux;
+    ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home, "", 24));
+    ASSERT_TRUE(tmux.waitFor("Please enlarge it, or press Esc to end.")) << tmux.screen();
+    const std::string notice = tmux.screen();
+    EXPECT_EQ(notice.rfind("Moviquarium needs a terminal of at least 80 x 25; this one is 80 x 24.\n", 0), 0u)
+        << notice;
+    EXPECT_EQ(notice.find("Press any key to continue..."), std::string::npos) << notice;  // nothing drawn blind
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.waitFor("STTY")) << tmux.screen();
+    const std::string after = tmux.screen();
+    EXPECT_NE(after.find("EXIT=0"), std::string::npos) << after;
+    EXPECT_NE(after.find("icanon "), std::string::npos) << after;
+    EXPECT_NE(after.find("echo "), std::string::npos) << after;
+    EXPECT_EQ(after.find("-icanon"), std::string::npos) << after;
+    EXPECT_EQ(after.find("-echo "), std::string::npos) << after;
+    EXPECT_EQ(after.find("enlarge"), std::string::npos) << after;  // the program's screen is gone
+    EXPECT_FALSE(fs::exists(home.path() / "VIDEO.dat"));
 }
 
 // F10 on the main menu of the real program shows the shipped entry, F1 the

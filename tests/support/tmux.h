@@ -21,8 +21,10 @@ public:
     std::string run(const std::string& args) const {
         return shellOutput("tmux -L " + socket_ + " -f /dev/null " + args);
     }
-    // A session "mq" of 80 x 25 running the shell command.
-    void start(const std::string& command) const { run("new-session -d -s mq -x 80 -y 25 '" + command + "'"); }
+    // A session "mq" of 80 columns and the rows given running the shell command.
+    void start(const std::string& command, int rows = 25) const {
+        run("new-session -d -s mq -x 80 -y " + std::to_string(rows) + " '" + command + "'");
+    }
     std::string screen() const { return run("capture-pane -p -t mq"); }
     // Waits (up to a generous limit) until the pane shows the text.
     bool waitFor(const std::string& text) const {

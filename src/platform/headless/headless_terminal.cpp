@@ -106,6 +106,8 @@ TermEvent HeadlessTerminal::poll(int timeoutMs) {
 void HeadlessTerminal::tone(double frequency, double ticks) { tones_.push_back({frequency, ticks}); }
 
 bool HeadlessTerminal::mousePresent() { return mouse_; }
+void HeadlessTerminal::setMouseReporting(bool on) { mouseReporting_ = on; }
+bool HeadlessTerminal::mouseReporting() const { return mouseReporting_; }
 
 void HeadlessTerminal::suspend() { ++suspends_; }
 

@@ -54,12 +54,14 @@ public:
     bool reached(const std::string& name) const;
     const std::vector<Tone>& tones() const;
     int suspends() const;  // times the terminal was handed to a child
+    bool mouseReporting() const;
 
     // --- Terminal ---
     void present(const Cells& cells, int cursorRow, int cursorCol, bool cursorVisible) override;
     TermEvent poll(int timeoutMs) override;
     void tone(double frequency, double ticks) override;
     bool mousePresent() override;
+    void setMouseReporting(bool on) override;
     void suspend() override;
     void resume() override;
 
@@ -67,7 +69,7 @@ private:
     Cells cells_{};
     int cursorRow_ = 0, cursorCol_ = 0;
     bool cursorVisible_ = true;
-    bool mouse_ = false;
+    bool mouse_ = false, mouseReporting_ = false;
     struct Step {
         TermEvent event;
         std::string snapshot;  // non-empty: a checkpoint, not an event

@@ -22,6 +22,9 @@ FailureHandlerScope::~FailureHandlerScope() {
 
 bool handlingFailure() { return g_depth > 0; }
 
+HandlerStepsAside::HandlerStepsAside() : depth_(g_depth) { g_depth = 0; }
+HandlerStepsAside::~HandlerStepsAside() { g_depth = depth_; }
+
 bool dispatchFailure(const Failure& failure) {
     if (!g_handler) return false;
     if (g_depth > 0) {

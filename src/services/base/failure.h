@@ -49,6 +49,21 @@ private:
 bool dispatchFailure(const Failure& failure);
 bool handlingFailure();  // a handler is running
 
+// While one lives, the running handler counts as finished: a handler that
+// hands the user a whole screen of the program (the settings after
+// "Create/Change") gets the failures inside it handled as usual, not as
+// "multiple errors".
+class HandlerStepsAside {
+public:
+    HandlerStepsAside();
+    ~HandlerStepsAside();
+    HandlerStepsAside(const HandlerStepsAside&) = delete;
+    HandlerStepsAside& operator=(const HandlerStepsAside&) = delete;
+
+private:
+    int depth_;
+};
+
 // Runs op until it succeeds or the handler gives up; true when it succeeded.
 template <class Op>
 bool withRetry(Op&& op) {

@@ -31,7 +31,7 @@ bool WorkArea::copyTo(std::string_view path) {
         a.commit();
         const Target t = targetOf(path, "COPY");
         KeepPosition keep(a);
-        TableWriter out(t.table, t.memo, a.dbf.fields());
+        TableWriter out(t.table, t.memo, a.dbf.fields(), a.dbf.codePageMark());
         for (a.top(); !a.eof; a.skip(1)) out.add(a.rec(), &a.dbt);
         out.finish();
         out.commit();
@@ -89,7 +89,7 @@ bool WorkArea::sortTo(std::string_view path, const std::vector<std::string>& fie
         a.commit();
         const Target t = targetOf(path, "SORT");
         const std::vector<uint32_t> order = sortedRecords(a, fields, false);
-        TableWriter out(t.table, t.memo, a.dbf.fields());
+        TableWriter out(t.table, t.memo, a.dbf.fields(), a.dbf.codePageMark());
         for (uint32_t r : order) out.add(a.dbf.record(r), &a.dbt);
         out.finish();
         out.commit();
@@ -110,7 +110,7 @@ bool WorkArea::sortInPlace(const std::vector<std::string>& fields) {
         {
             const std::vector<uint32_t> order = sortedRecords(a, fields, true);
             // Memo blocks stay where they are: the sorted records still name them.
-            TableWriter out(a.host, fs::path(), a.dbf.fields());
+            TableWriter out(a.host, fs::path(), a.dbf.fields(), a.dbf.codePageMark());
             for (uint32_t r : order) out.add(a.dbf.record(r), nullptr);
             out.finish();
             a.rebuildIndexesWith(out, "SORT");

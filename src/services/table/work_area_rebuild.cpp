@@ -63,7 +63,7 @@ bool WorkArea::pack() {
         } release{a};
         {
             // Memo blocks stay where they are: the packed records still name them.
-            TableWriter out(a.host, fs::path(), a.dbf.fields());
+            TableWriter out(a.host, fs::path(), a.dbf.fields(), a.dbf.codePageMark());
             for (uint32_t n = 1; n <= a.dbf.count(); ++n) {
                 const char* rec = a.dbf.record(n);
                 if (rec[0] != '*') out.add(rec, nullptr);
