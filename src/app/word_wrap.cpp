@@ -117,6 +117,7 @@ void tellSynopsisTooLong(State& st) {
 }  // namespace
 
 void WORDWRAP(State& st, const std::string& WW) {
+    ProcScope proc{"WORDWRAP"};
     // WW names the first line ("COM1"); the others follow by number.
     size_t digits = WW.size();
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(WW[digits - 1]))) --digits;

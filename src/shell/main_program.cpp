@@ -9,6 +9,7 @@
 #include "help/ahelp.h"
 #include "help/help_seed.h"
 #include "app/colour_setup.h"
+#include "shell/command_line.h"
 #include "shell/failure_handlers.h"
 #include "shell/main_menu.h"
 #include "app/screen_helpers.h"
@@ -16,8 +17,6 @@
 
 namespace mq {
 namespace {
-
-constexpr const char* kVersion = "Version 1.0";
 
 // One printer code: the character a field holds at rest.
 std::string printerCode(const WorkArea& settings, const char* field) { return settings.str(field).substr(0, 1); }
@@ -68,7 +67,7 @@ void TitleScreen(State& st) {
     sayCentred(8, "M  O  V  I  Q  U  A  R  I  U  M");
     sayCentred(9, rep(205, 31));
     sayCentred(11, "The Catalogue Of Your Video Tape Collection");
-    sayCentred(13, kVersion);
+    sayCentred(13, std::string("Version ") + programVersion());
     sayCentred(15, "Free Software: Use, Copy And Share It Freely");
 }
 
@@ -160,7 +159,7 @@ int runWithHandlers(State& st, const std::function<void()>& body) {
             body();
             return 0;
         } catch (const std::bad_alloc&) {
-            endWithFailure(st, "out of memory");
+            endWithFailure(st, describe(FailureKind::OutOfMemory));
         } catch (const std::exception& e) {
             MISC_ERROR(st, currentProc(), currentLine(), std::string("internal error: ") + e.what(), "");
         }

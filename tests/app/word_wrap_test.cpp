@@ -1,6 +1,8 @@
 // The synopsis re-wrap over the eight lines of a record.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <random>
 #include <sstream>
@@ -48,6 +50,7 @@ struct WrapCase {
     std::string rj;
     Synopsis before, after;
 };
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 class WordWrap : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(WordWrap, RewrapsTheSynopsisInPlace) {

@@ -55,6 +55,8 @@ TEST(ShippedHelp, EachScreenHasASubjectOfItsOwn) {
 }
 
 TEST(ShippedHelp, BuiltTableReadsWithIndependentReaders) {
+    if (!pythonModuleInstalled("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
+    if (!pythonModuleInstalled("dbf")) GTEST_SKIP() << "python3-dbf is not installed";
     const fs::path dir = fs::path(MQ_BUILD_DIR) / "program-files";
     const std::string script =
         "import dbfread\n"

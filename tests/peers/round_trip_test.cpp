@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <fstream>
 
 #include "peer_readers.h"
@@ -147,6 +148,7 @@ struct IndexCase {
     const char* field;
     std::vector<std::string> keys;  // as XBase::Index walks them, in order
 };
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.field; }
 
 class OurIndexTest : public testing::TestWithParam<IndexCase> {};
 

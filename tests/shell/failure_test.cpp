@@ -1,10 +1,15 @@
 // What the user sees when something fails, and how the run goes on or ends.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/catalogue_files.h"
 #include "app/screen_helpers.h"
@@ -20,6 +25,7 @@ struct MissingFile {
     const char* file;
     bool firstRun;  // reached only when the set-up screen makes data files
 };
+void PrintTo(const MissingFile& c, std::ostream* os) { *os << c.file; }
 class MissingProgramFile : public ::testing::TestWithParam<MissingFile> {};
 
 TEST_P(MissingProgramFile, IsNamedAndTheRunEnds) {
@@ -208,6 +214,7 @@ struct Fault {
     void (*raise)();
     const char* shown;
 };
+void PrintTo(const Fault& c, std::ostream* os) { *os << c.name; }
 class InternalFault : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(InternalFault, IsShownOnRowZeroAndEverythingWrittenIsKept) {
@@ -237,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Fault{"OutOfMemory", [] { throw std::bad_alloc(); }, "OUT OF MEMORY"},
                       Fault{"LogicError", [] { throw std::logic_error("broken"); }, "INTERNAL ERROR: BROKEN"},
                       Fault{"ServiceFailureOutsideRetry",
-                            [] { throw FailureError(Failure{"index file corrupted", "SEEK", "C:VIDEO", ""}); },
+                            [] { throw FailureError(Failure{FailureKind::IndexCorrupted, "SEEK", "C:VIDEO", ""}); },
                             "INTERNAL ERROR: INDEX FILE CORRUPTED"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -248,6 +255,7 @@ struct Raised {
     const char* shown;
     bool cleared;  // the screen is cleared before the run ends
 };
+void PrintTo(const Raised& c, std::ostream* os) { *os << c.name; }
 class FailureReport : public ::testing::TestWithParam<Raised> {};
 
 TEST_P(FailureReport, ShowsTheDescriptionInCapitalsAndEnds) {
@@ -267,14 +275,57 @@ TEST_P(FailureReport, ShowsTheDescriptionInCapitalsAndEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, FailureReport,
-    ::testing::Values(Raised{"ZeroDivide", {"zero divide", "/", "", ""}, "ZERO DIVIDE ", true},
-                      Raised{"TypeMismatchOfACommand", {"type mismatch", "REPLACE", "", ""}, "TYPE MISMATCH ", true},
-                      Raised{"FieldOverflow", {"field numeric overflow", "REPLACE", "C:VIDEO.dat", "TNUM"},
+    ::testing::Values(Raised{"ZeroDivide", {FailureKind::ZeroDivide, "/", "", ""}, "ZERO DIVIDE ", true},
+                      Raised{"TypeMismatchOfACommand", {FailureKind::TypeMismatch, "REPLACE", "", ""}, "TYPE MISMATCH ", true},
+                      Raised{"FieldOverflow", {FailureKind::FieldNumericOverflow, "REPLACE", "C:VIDEO.dat", "TNUM"},
                              "FIELD NUMERIC OVERFLOW ", true},
-                      Raised{"IndexCorrupted", {"index file corrupted", "SEEK", "C:VIDEO", ""}, "INDEX FILE CORRUPTED", true},
-                      Raised{"RunError", {"RUN error", "RUN", "", ""}, "RUN ERROR", true},
-                      Raised{"Undefined", {"undefined identifier", "", "", "GHOST"}, "UNDEFINED IDENTIFIER GHOST", false}),
+                      Raised{"IndexCorrupted", {FailureKind::IndexCorrupted, "SEEK", "C:VIDEO", ""}, "INDEX FILE CORRUPTED", true},
+                      Raised{"RunError", {FailureKind::RunError, "RUN", "", ""}, "RUN ERROR", true},
+                      Raised{"Undefined", {FailureKind::UndefinedIdentifier, "", "", "GHOST"}, "UNDEFINED IDENTIFIER GHOST", false},
+                      Raised{"ExpressionErrorOfAnOperator", {FailureKind::ExpressionError, "+", "", ""},
+                             "EXPRESSION ERROR ", true},
+                      Raised{"SubscriptRange", {FailureKind::SubscriptRange, "[]", "", ""}, "SUBSCRIPT RANGE ", true},
+                      Raised{"MissingExternal", {FailureKind::MissingExternal, "", "", "VIDPRN"},
+                             "MISSING EXTERNAL VIDPRN", false},
+                      Raised{"NotAnArray", {FailureKind::NotAnArray, "", "HCOLOR", ""}, "NOT AN ARRAY HCOLOR", false},
+                      Raised{"DatabaseRequired", {FailureKind::DatabaseRequired, "SKIP", "", ""}, "DATABASE REQUIRED ", true},
+                      Raised{"LockRequired", {FailureKind::LockRequired, "REPLACE", "C:VIDEO.dat", ""},
+                             "LOCK REQUIRED ", true},
+                      Raised{"ExclusiveRequired", {FailureKind::ExclusiveRequired, "PACK", "", ""},
+                             "EXCLUSIVE REQUIRED ", true},
+                      Raised{"OutOfMemory", {FailureKind::OutOfMemory, "", "", ""}, "OUT OF MEMORY ", true},
+                      Raised{"MultipleErrors", {FailureKind::MultipleErrors, "", "", ""}, "MULTIPLE ERRORS ", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every kind carries its own description; the handlers above show it.
+TEST(FailureKinds, EachCarriesItsOwnDescription) {
+    const std::vector<std::pair<FailureKind, std::string>> kinds = {
+        {FailureKind::OpenError, "open error"},
+        {FailureKind::IndexCorrupted, "index file corrupted"},
+        {FailureKind::DatabaseRequired, "database required"},
+        {FailureKind::LockRequired, "lock required"},
+        {FailureKind::ExclusiveRequired, "exclusive required"},
+        {FailureKind::FieldNumericOverflow, "field numeric overflow"},
+        {FailureKind::TypeMismatch, "type mismatch"},
+        {FailureKind::ExpressionError, "expression error"},
+        {FailureKind::ZeroDivide, "zero divide"},
+        {FailureKind::SubscriptRange, "subscript range"},
+        {FailureKind::UndefinedIdentifier, "undefined identifier"},
+        {FailureKind::MissingExternal, "missing EXTERNAL"},
+        {FailureKind::NotAnArray, "not an array"},
+        {FailureKind::RunError, "RUN error"},
+        {FailureKind::PrinterError, "printer error"},
+        {FailureKind::DiskFull, "disk full"},
+        {FailureKind::OutOfMemory, "out of memory"},
+        {FailureKind::MultipleErrors, "multiple errors"},
+    };
+    EXPECT_EQ(kinds.size(), static_cast<size_t>(kFailureKinds));
+    for (const auto& [kind, text] : kinds) {
+        EXPECT_EQ(describe(kind), text);
+        EXPECT_EQ((Failure{kind, "USE", "C:VIDEO.dat", ""}.info()), text);
+        EXPECT_STREQ(FailureError(Failure{kind, "", "", ""}).what(), text.c_str());
+    }
+}
 
 }  // namespace
 }  // namespace mq::test

@@ -2,6 +2,8 @@
 // highlight, choosing by letter, and the exit.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/catalogue_files.h"
 #include "support/flow/shell_script.h"
 
@@ -69,6 +71,7 @@ struct Moves {
     std::vector<int> keys;
     int item;
 };
+void PrintTo(const Moves& c, std::ostream* os) { *os << c.name; }
 class MainMenuMoves : public MainMenu, public ::testing::WithParamInterface<Moves> {};
 
 TEST_P(MainMenuMoves, StopAtTheEndsWithoutWrapping) {
@@ -95,6 +98,7 @@ struct Choice {
     const char* name;
     std::vector<int> keys;
 };
+void PrintTo(const Choice& c, std::ostream* os) { *os << c.name; }
 class MainMenuChoice : public MainMenu, public ::testing::WithParamInterface<Choice> {};
 
 TEST_P(MainMenuChoice, ReturnsWithTheHighlightOnTheFirstItem) {
@@ -127,7 +131,8 @@ TEST_P(MainMenuLetter, ChoosesItsItemAtOnce) {
     EXPECT_NE(p.term().snapshotRow("chosen", 1).find("}Add{"), std::string::npos) << p.term().snapshotRow("chosen", 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherCase, MainMenuLetter, ::testing::Values("a", "A"));
+INSTANTIATE_TEST_SUITE_P(EitherCase, MainMenuLetter, ::testing::Values("a", "A"),
+                         [](const auto& info) { return std::string(info.param[0] == 'a' ? "Lower" : "Upper"); });
 
 struct CountCase {
     double count;
@@ -190,7 +195,8 @@ TEST_P(MainMenuRedraw, FollowsSelectnumAfterTheChoice) {
     EXPECT_TRUE(shows(p.term(), "back", 1, 3, "}Moviquarium{"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Selectnum, MainMenuRedraw, ::testing::Values(10, 1));
+INSTANTIATE_TEST_SUITE_P(Selectnum, MainMenuRedraw, ::testing::Values(10, 1),
+                         [](const auto& info) { return "Selectnum" + std::to_string(info.param); });
 
 // The mouse works from the title page on, before any card has asked for it,
 // and its reports stop with the run.

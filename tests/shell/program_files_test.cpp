@@ -21,6 +21,7 @@ std::string dbfread(const std::string& path) {
 }
 
 TEST(ProgramFiles, HoldTheDefaultsAFirstRunNeeds) {
+    if (!pythonModuleInstalled("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
     TempDir dir;
     ASSERT_TRUE(writeProgramFiles(dir.path()));
 

@@ -1,5 +1,6 @@
 // The real program on a real terminal (tmux, 80 x 25): first run with drive
-// C, the main menu, Esc, and the terminal given back in a sane state.
+// C, the main menu, Esc, and the terminal given back in a sane state; and the
+// installed program started elsewhere with a home directory of its own.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -192,6 +193,39 @@ TEST_P(RealShell, ShowsThePromptAndExitReturnsToTheUtilities) {
 
 INSTANTIATE_TEST_SUITE_P(Shells, RealShell, ::testing::Values("/bin/bash", "/nonexistent/shell"),
                          [](const auto& info) { return std::string(info.index == 0 ? "Bash" : "FallbackToBinSh"); });
+
+TEST(InstalledProgram, StartedAnywhereWithAFreshHomeMakesItsDirectoryAndRunsTheFirstSetUp) {
+    std::string why;
+    if (!runnable(why)) GTEST_SKIP() << why;
+    TempDir root;
+    const fs::path prefix = root.path() / "prefix", home = root.path() / "home";
+    const ChildRun install = runChild({MQ_CMAKE, "--install", MQ_BUILD_DIR, "--prefix", prefix.string()}, root.path());
+    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+    for (const char* file : {"bin/moviquarium", "bin/moviquarium-dbf", "bin/moviquarium-print", "share/moviquarium/COLOUR.SET",
+                             "share/moviquarium/PRINT.SET", "share/moviquarium/NEWUSER.DAT",
+                             "share/man/man1/moviquarium.1", "share/doc/moviquarium/LICENSE"})
+        EXPECT_TRUE(fs::exists(prefix / file)) << file;
+    fs::create_directories(home);
+    const fs::path data = home / ".local" / "share" / "moviquarium";
+
+    Tmux tmux;
+    // From the root directory, with nothing of the program's in the environment.
+    const std::string command = "cd / && env -u MOVIQUARIUM_HOME -u XDG_DATA_HOME -u MOVIQUARIUM_DRIVE_C "
+                                "-u MOVIQUARIUM_PRINTER HOME=" + home.string() +
+                                " TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " +
+                                (prefix / "bin" / "moviquarium").string() + "; echo EXIT=$?; sleep 600";
+    tmux.run("new-session -d -s mq -x 80 -y 25 '" + command + "'");
+    ASSERT_TRUE(tmux.waitFor("Press any key to continue...")) << tmux.screen();
+    for (const char* file : {"COLOUR.SET", "PRINT.SET", "NEWUSER.DAT"}) EXPECT_TRUE(fs::exists(data / file)) << file;
+    ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
+    EXPECT_TRUE(fs::exists(data / "VIDEO.dat"));
+    // The help table came with its stamp, so a newer one can replace it.
+    EXPECT_TRUE(fs::exists(data / "HELP.PLS"));
+    EXPECT_TRUE(fs::exists(data / "HELP.SUM"));
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.waitFor("EXIT=")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("EXIT=0"), std::string::npos) << tmux.screen();
+}
 
 }  // namespace
 }  // namespace mq::test

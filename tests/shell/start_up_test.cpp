@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <cstdio>
 #include <filesystem>
 
@@ -46,8 +47,8 @@ TEST(StartUp, HelpIsSetUpWithTheProgramsOptions) {
     ProgramDriver p;
     pressTitleKey(p.term());
     p.runProgram();
-    const help::Options* help = helpOptions();
-    ASSERT_NE(help, nullptr);
+    const std::optional<help::Options>& help = p.state().HELPOPTN;
+    ASSERT_TRUE(help.has_value());
     EXPECT_EQ(help->base, "HELP.PLS");
     EXPECT_EQ(help->keyIndex, "HELP.PXS");
     // "/B2/C1/D1/E0/s0/m0": double frame, single divider, shadow, no editing.
@@ -69,8 +70,8 @@ TEST(StartUp, HelpOptionsFromTheEnvironment) {
     pressTitleKey(p.term());
     p.runProgram();
     unsetenv("MOVIQUARIUM_HELP_OPTIONS");
-    const help::Options* help = helpOptions();
-    ASSERT_NE(help, nullptr);
+    const std::optional<help::Options>& help = p.state().HELPOPTN;
+    ASSERT_TRUE(help.has_value());
     EXPECT_TRUE(help->keywordSearch);
     EXPECT_TRUE(help->editing);
     EXPECT_FALSE(help->shadow);
@@ -82,6 +83,7 @@ struct ZEnding {
     const char* name;
     void (*keys)(HeadlessTerminal&);
 };
+void PrintTo(const ZEnding& c, std::ostream* os) { *os << c.name; }
 class ZDrive : public ::testing::TestWithParam<ZEnding> {};
 
 TEST_P(ZDrive, IsRefusedWithTheMessageAndTheScreenComesBack) {
@@ -139,6 +141,7 @@ TEST(StartUp, FirstRunCreatesAnEmptyCatalogueOnTheDriveTyped) {
     for (size_t i = 0; i < videoFields().size(); ++i) EXPECT_EQ(area.fields()[i].name, videoFields()[i].name);
     area.close();
 
+    if (!pythonModuleInstalled("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
     const std::string read = python("import dbfread; t = dbfread.DBF(\"" + p.file("VIDEO.dat").string() +
                                     "\"); print(len(t), t.field_names[0], t.field_names[-1], t.encoding)");
     EXPECT_EQ(read, "0 TNUM COM8 cp437\n");  // the code page from the header, not a guess
@@ -217,6 +220,7 @@ struct DateCase {
     Date date;
     bool asks;
 };
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.date.year << "-" << c.date.month << "-" << c.date.day; }
 class DateCheck : public ::testing::TestWithParam<DateCase> {};
 
 TEST_P(DateCheck, AsksForTheClockOnlyBefore1990) {
@@ -240,7 +244,13 @@ TEST_P(DateCheck, AsksForTheClockOnlyBefore1990) {
 
 INSTANTIATE_TEST_SUITE_P(Dates, DateCheck,
                          ::testing::Values(DateCase{{1980, 1, 1}, true}, DateCase{{1989, 12, 31}, true},
-                                           DateCase{{1990, 1, 1}, false}, DateCase{{2005, 6, 15}, false}));
+                                           DateCase{{1990, 1, 1}, false}, DateCase{{2005, 6, 15}, false}),
+                         [](const auto& info) {
+                             const Date d = info.param.date;
+                             char name[16];
+                             std::snprintf(name, sizeof name, "On%04d%02d%02d", d.year, d.month, d.day);
+                             return std::string(name);
+                         });
 
 }  // namespace
 }  // namespace mq::test

@@ -76,7 +76,7 @@ TEST_F(Changes, FieldsAreFoundByNamesComposedAtRunTime) {
     FailureLog log;
     EXPECT_FALSE(area.replace("COM9", "x"));
     ASSERT_EQ(log.seen.size(), 1u);
-    EXPECT_EQ(log.seen[0].info, "undefined identifier");
+    EXPECT_EQ(log.seen[0].info(), "undefined identifier");
     EXPECT_EQ(log.seen[0].detail, "COM9");
 }
 
@@ -237,7 +237,7 @@ TEST(OpenFailure, RetriesWhileTheHandlerSaysSoAndNamesTheFileAsGiven) {
     FailureLog log(2);
     EXPECT_FALSE(area.use(dir.file("MISSING.dat")));
     ASSERT_EQ(log.seen.size(), 3u);
-    EXPECT_EQ(log.seen[0].info, "open error");
+    EXPECT_EQ(log.seen[0].info(), "open error");
     EXPECT_EQ(log.seen[0].model, "USE");
     EXPECT_EQ(log.seen[0].file, dir.file("MISSING.dat"));
     EXPECT_FALSE(settings.inUse);

@@ -336,7 +336,9 @@ TEST_P(KilledBy, TheTerminalIsRestoredBeforeTheProgramEnds) {
     EXPECT_TRUE(pty.cooked());                                // line editing and echo back
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminal, KilledBy, testing::Values(SIGTERM, SIGHUP, SIGINT));
+INSTANTIATE_TEST_SUITE_P(Terminal, KilledBy, testing::Values(SIGTERM, SIGHUP, SIGINT), [](const auto& info) {
+    return std::string(info.param == SIGTERM ? "Sigterm" : info.param == SIGHUP ? "Sighup" : "Sigint");
+});
 
 TEST(HungUp, AWaitOnALostTerminalEndsAsOnAHangUp) {
     unsetenv("LINES");

@@ -63,7 +63,8 @@ int runDemo() {
     ProcScope proc{"DEMO"};
     for (int code : {key::F1, key::F10})
         setKey(code, [code](const std::string& p, int line, const std::string& var) { showHelp(code, p, line, var); });
-    const bool mouse = M_SET_ON();
+    MouseTranslator translator;
+    const bool mouse = M_SET_ON(translator);
     for (int choice = 1;;) {
         drawDesk(mouse);
         setMessageRow(24);

@@ -1,5 +1,7 @@
 #include "platform/headless/headless_terminal.h"
 
+#include "services/screen.h"
+
 #include <string_view>
 
 namespace mq {
@@ -73,6 +75,11 @@ uint8_t HeadlessTerminal::snapshotAttr(const std::string& name, int r, int c) co
 
 bool HeadlessTerminal::reached(const std::string& name) const { return snapshots_.count(name) > 0; }
 
+std::string HeadlessTerminal::snapshotProc(const std::string& name) const {
+    auto it = snapshotProcs_.find(name);
+    return it == snapshotProcs_.end() ? std::string() : it->second;
+}
+
 const std::vector<HeadlessTerminal::Tone>& HeadlessTerminal::tones() const { return tones_; }
 
 int HeadlessTerminal::suspends() const { return suspends_; }
@@ -92,6 +99,7 @@ TermEvent HeadlessTerminal::poll(int timeoutMs) {
             continue;
         }
         snapshots_[script_.front().snapshot] = cells_;
+        snapshotProcs_[script_.front().snapshot] = currentProc();
         script_.pop_front();
     }
     if (script_.empty()) {

@@ -52,6 +52,7 @@ public:
     std::string snapshotText(const std::string& name, int r, int c, int n) const;
     uint8_t snapshotAttr(const std::string& name, int r, int c) const;
     bool reached(const std::string& name) const;
+    std::string snapshotProc(const std::string& name) const;  // the running procedure then
     const std::vector<Tone>& tones() const;
     int suspends() const;  // times the terminal was handed to a child
     bool mouseReporting() const;
@@ -77,6 +78,7 @@ private:
     };
     std::deque<Step> script_;
     std::map<std::string, Cells> snapshots_;
+    std::map<std::string, std::string> snapshotProcs_;
     std::vector<Tone> tones_;
     int suspends_ = 0;
 };

@@ -318,7 +318,7 @@ void Dbf::prefetch(uint32_t n) const {
 
 void Dbf::pastTheEnd() {
     cacheCount_ = 0;
-    throw FailureError({"open error", "READ", path().string(), "record past the end of the file"});
+    throw FailureError({FailureKind::OpenError, "READ", path().string(), "record past the end of the file"});
 }
 
 void Dbf::write(uint32_t n, const char* rec) {
