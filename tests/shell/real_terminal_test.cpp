@@ -4,8 +4,6 @@
 // with the terminal given back sane.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,47 +13,13 @@
 #include "services/table.h"
 #include "shell/program_files.h"
 #include "support/child_process.h"
+#include "support/tmux.h"
 #include "support/temp_dir.h"
 
 namespace mq::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Tmux {
-public:
-    Tmux() : socket_("mqshell" + std::to_string(getpid())) {}
-    ~Tmux() { run("kill-server"); }
-    std::string run(const std::string& args) const {
-        return shellOutput("tmux -L " + socket_ + " -f /dev/null " + args);
-    }
-    std::string screen(const std::string& session = "mq") const { return run("capture-pane -p -t " + session); }
-    // Waits (up to a generous limit) until the pane shows the text.
-    bool waitFor(const std::string& text, const std::string& session = "mq") const {
-        for (int i = 0; i < 300; ++i) {
-            if (screen(session).find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    // Waits until the pane shows the text or the program's end ("EXIT=");
-    // true for the text.
-    bool waitForOrEnd(const std::string& text, const std::string& session = "mq") const {
-        for (int i = 0; i < 300; ++i) {
-            const std::string now = screen(session);
-            if (now.find(text) != std::string::npos) return true;
-            if (now.find("EXIT=") != std::string::npos) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    void keys(const std::string& names, const std::string& session = "mq") const {
-        run("send-keys -t " + session + " " + names);
-    }
-
-private:
-    std::string socket_;
-};
 
 // Starts the program in a fresh program directory on a tmux pane of 80 x 25
 // (or as many rows as given); when it ends, the pane shows its exit code and
@@ -70,7 +34,7 @@ void startProgram(const Tmux& tmux, const TempDir& home, const std::string& extr
                                 program.string() +
                                 "; echo EXIT=$?; stty -a | tr -s \" ;\" \"\\n\\n\" | grep -xE -- \"-?(echo|icanon)\" "
                                 "| tr \"\\n\" \" \"; echo STTY; sleep 600";
-    tmux.run("new-session -d -s mq -x 80 -y " + std::to_string(rows) + " '" + command + "'");
+    tmux.start(command, rows);
 }
 
 // The title page, then the set-up screen of a first run with drive C.
@@ -84,16 +48,24 @@ void firstRunToMenu(const Tmux& tmux) {
 }
 
 bool runnable(std::string& why) {
-    if (shellOutput("command -v tmux").empty()) why = "tmux is not installed";
+    if (!Tmux::installed()) why = "tmux is not installed";
     else if (!fs::exists(fs::path(MQ_BUILD_DIR) / "moviquarium")) why = "the program is not built";
     return why.empty();
 }
 
-TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
-    std::string why;
-    if (!runnable(why)) GTEST_SKIP() << why;
+// One run of the real program: a fresh program directory and a tmux server
+// of its own; skipped, saying why, where tmux or the program is missing.
+class RealTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!runnable(why)) GTEST_SKIP() << why;
+    }
     TempDir home;
     Tmux tmux;
+};
+
+TEST_F(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
     ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home));
     ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
     EXPECT_NE(tmux.screen().find("Add A New Video To Data File"), std::string::npos);
@@ -316,14 +288,10 @@ TEST_P(FatalSignal, LeavesTheTerminalAsItWas) {
 
 // SIGTSTP (a job-control stop) hands the terminal back to the shell in its
 // own state; "fg" brings the program back with its screen drawn again.
-TEST(RealTerminal, AStopSignalSuspendsWithTheTerminalRestoredAndResumeRedraws) {
-    std::string why;
-    if (!runnable(why)) GTEST_SKIP() << why;
+TEST_F(RealTerminal, AStopSignalSuspendsWithTheTerminalRestoredAndResumeRedraws) {
     const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
-    TempDir home;
     ASSERT_TRUE(writeProgramFiles(home.path()));
     const fs::path pid = home.path() / "pid";
-    Tmux tmux;
     tmux.run("new-session -d -s mq -x 80 -y 25 'bash --norc --noprofile'");
     tmux.keys("'cd " + home.path().string() + " && sh -c \"echo \\$\\$ > " + pid.string() +
               "; exec env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" + home.path().string() +
@@ -345,11 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Each, FatalSignal,
 // 80 x 24, the size most terminals open at (tmux does not follow the
 // window-size request): the notice in whole words, and Esc ends the run with
 // the terminal given back.
-TEST(RealTerminal, OneRowShortShowsTheNoticeAndEscEndsTheRunCleanly) {
-    std::string why;
-    if (!runnable(why)) GTEST_SKIP() << why;
-    TempDir home;
-    Tmux tmux;
+TEST_F(RealTerminal, OneRowShortShowsTheNoticeAndEscEndsTheRunCleanly) {
     ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home, "", 24));
     ASSERT_TRUE(tmux.waitFor("Please enlarge it, or press Esc to end.")) << tmux.screen();
     const std::string notice = tmux.screen();
@@ -370,11 +334,7 @@ TEST(RealTerminal, OneRowShortShowsTheNoticeAndEscEndsTheRunCleanly) {
 
 // F10 on the main menu of the real program shows the shipped entry, F1 the
 // help index, Enter another entry, and Esc gives the menu back exactly.
-TEST(RealTerminal, HelpOnTheMainMenu) {
-    std::string why;
-    if (!runnable(why)) GTEST_SKIP() << why;
-    TempDir home;
-    Tmux tmux;
+TEST_F(RealTerminal, HelpOnTheMainMenu) {
     ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home));
     ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
     ASSERT_TRUE(tmux.waitFor("Add A New Video To Data File")) << tmux.screen();
@@ -395,11 +355,7 @@ TEST(RealTerminal, HelpOnTheMainMenu) {
 
 // A video added on the card, found by a part of its title in small letters,
 // shown on the "}Found!{" card, and every screen left with Esc.
-TEST(RealTerminal, AddThenFindByFeature) {
-    std::string why;
-    if (!runnable(why)) GTEST_SKIP() << why;
-    TempDir home;
-    Tmux tmux;
+TEST_F(RealTerminal, AddThenFindByFeature) {
     ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home));
     ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
     tmux.keys("a");
@@ -432,13 +388,9 @@ TEST(RealTerminal, AddThenFindByFeature) {
 // Shell To DOS on the real terminal: the prompt set in the shell's terms (bash
 // with its own start-up files, or /bin/sh when $SHELL cannot be started),
 // echo and line editing on inside, EXIT back to the utilities menu redrawn.
-class RealShell : public ::testing::TestWithParam<const char*> {};
+class RealShell : public RealTerminal, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(RealShell, ShowsThePromptAndExitReturnsToTheUtilities) {
-    std::string why;
-    if (!runnable(why)) GTEST_SKIP() << why;
-    TempDir home;
-    Tmux tmux;
     ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home, std::string("SHELL=") + GetParam() + " "));
     ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
     tmux.keys("u");

@@ -26,19 +26,21 @@ void HeadlessTerminal::type(std::string_view text) {
     for (char c : text) press(static_cast<unsigned char>(c));
 }
 
-void HeadlessTerminal::press(int code) { script_.push_back({TermEvent{TermEvent::Key, code}, {}, {}}); }
+void HeadlessTerminal::press(int code) { script_.push_back({TermEvent{TermEvent::Key, code}, {}, false, {}}); }
 
-void HeadlessTerminal::mouse(TermEvent event) { script_.push_back({event, {}, {}}); }
+void HeadlessTerminal::mouse(TermEvent event) { script_.push_back({event, {}, false, {}}); }
 
 void HeadlessTerminal::setMouse(bool present) { mouse_ = present; }
 
-void HeadlessTerminal::snapshot(std::string name) { script_.push_back({{}, std::move(name), {}}); }
+void HeadlessTerminal::snapshot(std::string name) { script_.push_back({{}, std::move(name), false, {}}); }
 
-void HeadlessTerminal::act(std::function<void()> action) { script_.push_back({{}, {}, std::move(action)}); }
+void HeadlessTerminal::act(std::function<void()> action) { script_.push_back({{}, {}, false, std::move(action)}); }
+
+void HeadlessTerminal::hold() { script_.push_back({{}, {}, true, {}}); }
 
 size_t HeadlessTerminal::pending() const {
     size_t events = 0;
-    for (const Step& step : script_) events += step.snapshot.empty() && !step.action ? 1 : 0;
+    for (const Step& step : script_) events += step.snapshot.empty() && !step.hold && !step.action ? 1 : 0;
     return events;
 }
 
@@ -92,7 +94,12 @@ void HeadlessTerminal::present(const Cells& cells, int cursorRow, int cursorCol,
 }
 
 TermEvent HeadlessTerminal::poll(int timeoutMs) {
-    while (!script_.empty() && (!script_.front().snapshot.empty() || script_.front().action)) {
+    while (!script_.empty() && (!script_.front().snapshot.empty() || script_.front().hold || script_.front().action)) {
+        if (script_.front().hold) {
+            if (timeoutMs == 0) return {};
+            script_.pop_front();
+            continue;
+        }
         Step step = std::move(script_.front());
         script_.pop_front();
         if (step.action) {

@@ -33,6 +33,10 @@ public:
     // A checkpoint in the script: when the program asks for the next key
     // after everything typed before it, the screen is kept under this name.
     void snapshot(std::string name);
+    // The user types nothing until the program waits for a key: a look for a
+    // waiting key (a print run's) finds none while this stands next in the
+    // script, so the keys after it reach the next wait, not the run.
+    void hold();
     // A step of the world outside the program at the same point of the
     // script (a disk filled or freed, a file changed by someone else).
     void act(std::function<void()> action);
@@ -74,6 +78,7 @@ private:
     struct Step {
         TermEvent event;
         std::string snapshot;  // non-empty: a checkpoint, not an event
+        bool hold = false;     // passed only by a wait
         std::function<void()> action;  // set: an outside step, not an event
     };
     std::deque<Step> script_;
