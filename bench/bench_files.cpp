@@ -35,6 +35,7 @@ void buildTable(const fs::path& file, long n) {
 
 void buildSqlite(const fs::path& file, long n) {
     SqliteDb db(file);
+    createVideoTable(db);
     insertVideos(db, n);
 }
 

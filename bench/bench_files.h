@@ -10,6 +10,15 @@
 
 namespace mq::bench {
 
+// The engine's own caches for one table and its index: the index page cache
+// at its bound (16 MiB) and the table's read buffer (256 KiB). SQLite's page
+// cache is set to the same size.
+constexpr long kEngineCacheKib = 16 * 1024 + 256;
+
+// Every benchmark leaves what it found in this counter; the report checks
+// that the engine and its baseline agree.
+constexpr const char* kResult = "result";
+
 // 10k and 100k records; 1M as well when MQ_BENCH_1M=1.
 std::vector<long> benchSizes();
 // MQ_BENCH_DIR, else a fresh directory under /tmp removed when the run ends.

@@ -41,7 +41,7 @@ void firstMatchPage(benchmark::State& state, long n, const Value& value, const s
         menuTo(1);
         area.clearFilter();
     }
-    state.counters["items"] = items;
+    state.counters[kResult] = items;
 }
 
 void title(benchmark::State& state, long n) {
@@ -86,7 +86,7 @@ void sqlitePage(benchmark::State& state, long n, const std::string& where) {
         }
         sqlite3_finalize(page);
     }
-    state.counters["items"] = items;
+    state.counters[kResult] = items;
 }
 
 void sqliteTitle(benchmark::State& state, long n) { sqlitePage(state, n, "TITLE LIKE '%return of the%'"); }

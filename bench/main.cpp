@@ -1,5 +1,6 @@
-// The benchmark program: Google Benchmark's report, then the table of ratios
-// to SQLite and to the in-memory scan. Besides Google Benchmark's own options:
+// The benchmark program: Google Benchmark's report, then the tables of
+// ratios (see ratio_report.h); exits 1 when two sides of a comparison found
+// different results. Besides Google Benchmark's own options:
 //   --make-table N FILE   writes the generated video table with N records
 //   --peak-memory FILE    opens FILE, indexes it on TITLE and TNUM, and prints
 //                         the process's peak resident size before and after
@@ -74,5 +75,5 @@ int main(int argc, char** argv) {
                                                           : benchmark::ConsoleReporter::OO_None);
     benchmark::RunSpecifiedBenchmarks(&report);
     benchmark::Shutdown();
-    return 0;
+    return report.failed() ? 1 : 0;
 }

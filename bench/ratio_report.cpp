@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <set>
 #include <sstream>
+
+#include "bench_files.h"
 
 namespace mq::bench {
 namespace {
@@ -38,6 +39,8 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
 }
 
+bool isSqlite(const std::string& engine) { return engine.rfind("sqlite", 0) == 0; }
+
 }  // namespace
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
@@ -47,14 +50,18 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
         if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
         auto parts = splitName(run.run_name.function_name);
         if (!parts) continue;
-        const auto& [operation, engine, n] = *parts;
-        if (engine == "ours" && std::find(operations_.begin(), operations_.end(), operation) == operations_.end())
+        const auto& operation = std::get<0>(*parts);
+        if (std::get<1>(*parts) == "ours" &&
+            std::find(operations_.begin(), operations_.end(), operation) == operations_.end())
             operations_.push_back(operation);
         const double ms = inMilliseconds(run.GetAdjustedRealTime(), run.time_unit);
         if (median)
             medians_[*parts] = ms;
         else
             times_[*parts].push_back(ms);
+        // Every repetition finds the same, so the median's counter is the result too.
+        if (auto result = run.counters.find(kResult); result != run.counters.end())
+            results_[*parts] = result->second.value;
     }
 }
 
@@ -65,34 +72,111 @@ std::optional<double> RatioReporter::time(const std::string& operation, const st
     return median(it->second);
 }
 
-// One row per (label, operation) and size that both engines ran.
-void RatioReporter::printTable(const std::string& heading, const std::string& baseline,
-                               const std::vector<std::pair<std::string, std::string>>& rows) const {
+std::vector<std::string> RatioReporter::enginesOf(const std::string& operation) const {
+    std::set<std::string> engines;
+    for (const auto& [key, _] : times_)
+        if (std::get<0>(key) == operation) engines.insert(std::get<1>(key));
+    for (const auto& [key, _] : medians_)
+        if (std::get<0>(key) == operation) engines.insert(std::get<1>(key));
+    return {engines.begin(), engines.end()};
+}
+
+std::vector<long> RatioReporter::sizes() const {
     std::set<long> sizes;
-    for (const auto& entry : times_) sizes.insert(std::get<2>(entry.first));
-    for (const auto& entry : medians_) sizes.insert(std::get<2>(entry.first));
+    for (const auto& [key, _] : times_) sizes.insert(std::get<2>(key));
+    for (const auto& [key, _] : medians_) sizes.insert(std::get<2>(key));
+    return {sizes.begin(), sizes.end()};
+}
+
+// One row per pair and size that both sides ran.
+void RatioReporter::printTable(const std::string& heading, const std::string& baseline,
+                               const std::vector<Pair>& rows) const {
     char line[200];
     std::string table;
-    for (const auto& [label, operation] : rows)
-        for (long n : sizes) {
-            const auto ours = time(operation, "ours", n), other = time(operation, baseline, n);
+    for (const Pair& row : rows)
+        for (long n : sizes()) {
+            const auto ours = time(row.operation, row.engine, n);
+            const auto other = time(row.baselineOperation, row.baselineEngine, n);
             if (!ours || !other) continue;
-            std::snprintf(line, sizeof line, "%-11s %9ld %12.2f %12.2f %12.2f\n", label.c_str(), n, *ours, *other,
-                          *ours / *other);
+            std::snprintf(line, sizeof line, "%-14s %9ld %11.2f %11.2f %9.2f  %s\n", row.label.c_str(), n, *ours,
+                          *other, *ours / *other, row.baselineEngine.c_str());
             table += line;
         }
     if (table.empty()) return;
-    std::snprintf(line, sizeof line, "\n%-11s %9s %12s %12s %12s\n", heading.c_str(), "records", "ours ms",
-                  (baseline + " ms").c_str(), ("ours/" + baseline).c_str());
+    std::snprintf(line, sizeof line, "\n%-14s %9s %11s %11s %9s  %s\n", heading.c_str(), "records", "ours ms",
+                  (baseline + " ms").c_str(), "ratio", "baseline");
     GetOutputStream() << line << table;
 }
 
+// Each operation against the fastest of its SQLite forms at each size.
+void RatioReporter::printSqliteTable() const {
+    char line[200];
+    std::string table;
+    for (const std::string& op : operations_)
+        for (long n : sizes()) {
+            const auto ours = time(op, "ours", n);
+            std::optional<std::pair<double, std::string>> fastest;
+            for (const std::string& engine : enginesOf(op))
+                if (auto t = time(op, engine, n); t && isSqlite(engine) && (!fastest || *t < fastest->first))
+                    fastest = std::make_pair(*t, engine);
+            if (!ours || !fastest) continue;
+            std::snprintf(line, sizeof line, "%-14s %9ld %11.2f %11.2f %9.2f  %s\n", op.c_str(), n, *ours,
+                          fastest->first, *ours / fastest->first, fastest->second.c_str());
+            table += line;
+        }
+    if (table.empty()) return;
+    std::snprintf(line, sizeof line, "\n%-14s %9s %11s %11s %9s  %s\n", "operation", "records", "ours ms",
+                  "sqlite ms", "ours/sql", "baseline (fastest SQLite form)");
+    GetOutputStream() << line << table;
+}
+
+void RatioReporter::printWalkCost() const {
+    const auto all = sizes();
+    std::optional<double> first;
+    std::string table;
+    char line[200];
+    for (long n : all) {
+        const auto ms = time("WalkTitle", "ours", n);
+        if (!ms) continue;
+        const double perRecord = *ms * 1000 / double(n);
+        if (!first) first = perRecord;
+        std::snprintf(line, sizeof line, "%-14s %9ld %11.3f %9.2f\n", "WalkTitle", n, perRecord, perRecord / *first);
+        table += line;
+    }
+    if (table.empty()) return;
+    std::snprintf(line, sizeof line, "\n%-14s %9s %11s %9s\n", "index order", "records", "us/record", "vs first");
+    GetOutputStream() << line << table;
+}
+
+void RatioReporter::checkResults() {
+    std::map<std::pair<std::string, long>, std::vector<std::pair<std::string, double>>> byRun;
+    for (const auto& [key, value] : results_)
+        byRun[{std::get<0>(key), std::get<2>(key)}].emplace_back(std::get<1>(key), value);
+    int compared = 0;
+    for (const auto& [run, found] : byRun) {
+        if (found.size() < 2) continue;
+        ++compared;
+        if (std::all_of(found.begin(), found.end(), [&](const auto& f) { return f.second == found[0].second; }))
+            continue;
+        failed_ = true;
+        std::ostringstream what;
+        what.precision(17);
+        what << "RESULTS DIFFER: " << run.first << " at " << run.second << ":";
+        for (const auto& [engine, value] : found) what << " " << engine << "=" << value;
+        GetOutputStream() << "\n" << what.str();
+    }
+    GetOutputStream() << "\nresult checks: " << compared << " operation and size pairs compared, "
+                      << (failed_ ? "SOME DIFFER" : "all agree") << "\n";
+}
+
 void RatioReporter::Finalize() {
-    std::vector<std::pair<std::string, std::string>> operations;
-    for (const std::string& op : operations_) operations.emplace_back(op, op);
-    printTable("operation", "sqlite", operations);
-    printTable("scan", "memory", {{"substring", "Scan"}});
-    printTable("printing", "cairo", {{"listing pdf", "PrintListing"}});
+    printSqliteTable();
+    printTable("scan", "floor", {{"vs pread+test", "Scan", "ours", "Scan", "pread"},
+                                 {"vs pread only", "Scan", "ours", "Scan", "copy"}});
+    printTable("filter", "scan", {{"title search", "TitleFilter", "ours", "Scan", "ours"}});
+    printTable("printing", "cairo", {{"listing pdf", "PrintListing", "ours", "PrintListing", "cairo"}});
+    printWalkCost();
+    checkResults();
     GetOutputStream().flush();
 }
 

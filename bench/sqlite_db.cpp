@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "bench_files.h"
 #include "video_data.h"
 
 namespace mq::bench {
@@ -28,22 +29,27 @@ sqlite3_stmt* SqliteDb::prepare(const std::string& sql) {
     return stmt;
 }
 
-void insertVideos(SqliteDb& db, long n) {
-    std::string columns, marks;
-    for (const FieldDef& f : videoFields()) {
+void createVideoTable(SqliteDb& db) {
+    std::string columns;
+    for (const FieldDef& f : videoFields())
         columns += (columns.empty() ? "" : ", ") + f.name + (f.type == 'N' ? " INTEGER" : " TEXT");
-        marks += marks.empty() ? "?" : ", ?";
-    }
     db.exec("CREATE TABLE video (" + columns + ")");
+}
+
+// The record's strings live until the step, so the binds need no copy.
+void insertVideos(SqliteDb& db, long n) {
+    std::string marks;
+    for (int c = 0; c < videoFieldCount; ++c) marks += marks.empty() ? "?" : ", ?";
     db.exec("BEGIN");
     sqlite3_stmt* insert = db.prepare("INSERT INTO video VALUES (" + marks + ")");
     for (long i = 1; i <= n; ++i) {
-        VideoRecord r = videoRecord(uint32_t(i));
+        const VideoRecord r = videoRecord(uint32_t(i));
         for (int c = 0; c < videoFieldCount; ++c) {
+            const std::string& value = r[size_t(c)];
             if (videoFields()[size_t(c)].type == 'N')
-                sqlite3_bind_int(insert, c + 1, std::stoi(r[size_t(c)]));
+                sqlite3_bind_int(insert, c + 1, std::stoi(value));
             else
-                sqlite3_bind_text(insert, c + 1, r[size_t(c)].data(), int(r[size_t(c)].size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert, c + 1, value.data(), int(value.size()), SQLITE_STATIC);
         }
         if (sqlite3_step(insert) != SQLITE_DONE) throw std::runtime_error("INSERT failed");
         sqlite3_reset(insert);
@@ -51,5 +57,7 @@ void insertVideos(SqliteDb& db, long n) {
     sqlite3_finalize(insert);
     db.exec("COMMIT");
 }
+
+void matchEngineCache(SqliteDb& db) { db.exec("PRAGMA cache_size=-" + std::to_string(kEngineCacheKib)); }
 
 }  // namespace mq::bench

@@ -21,7 +21,11 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// CREATE TABLE video with the 18 columns, then records 1..n in one transaction.
+// CREATE TABLE video with the 18 columns.
+void createVideoTable(SqliteDb& db);
+// Records 1..n into it in one transaction.
 void insertVideos(SqliteDb& db, long n);
+// The page cache the size of the engine's own caches (kEngineCacheKib).
+void matchEngineCache(SqliteDb& db);
 
 }  // namespace mq::bench

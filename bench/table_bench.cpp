@@ -2,9 +2,10 @@
 // generated video table.
 #include <benchmark/benchmark.h>
 
-#include <random>
-
+#include "app/video_text.h"
 #include "bench_files.h"
+#include "catalogue/tape_numbers.h"
+#include "catalogue/video_prompts.h"
 #include "register.h"
 #include "video_data.h"
 
@@ -20,31 +21,56 @@ struct OpenTable {
 };
 
 void append(benchmark::State& state, long n) {
+    long records = 0;
     for (auto _ : state) {
-        std::filesystem::path file = scratchFile("APPEND.DBF");
-        createTable(file.string(), videoFields());
-        OpenTable t(file, OpenMode::Exclusive);
-        appendVideos(t.area, n);
-        t.area.close();
+        state.PauseTiming();
+        {
+            std::filesystem::path file = scratchFile("APPEND.DBF");
+            createTable(file.string(), videoFields());
+            OpenTable t(file, OpenMode::Exclusive);
+            state.ResumeTiming();
+            appendVideos(t.area, n);
+            t.area.close();
+            state.PauseTiming();
+            OpenTable after(file, OpenMode::Shared);
+            records = long(after.area.reccount());
+        }
+        state.ResumeTiming();
     }
+    state.counters[kResult] = double(records);
 }
 
+long countMatching(WorkArea& area, Filter filter) {
+    area.setFilter(std::move(filter));
+    const long matches = long(area.count());
+    area.clearFilter();
+    return matches;
+}
+
+// The engine's scan path: a filter testing the stored bytes.
 void scan(benchmark::State& state, long n) {
     OpenTable t(preparedTable(n), OpenMode::Shared);
     const int title = t.area.fieldIndex("TITLE");
     long matches = 0;
-    for (auto _ : state) {
-        t.area.setFilter([title](const WorkArea& a) { return titleMatches(a.strView(title)); });
-        matches = t.area.count();
-        t.area.clearFilter();
-    }
-    state.counters["matches"] = double(matches);
+    for (auto _ : state)
+        matches = countMatching(t.area, [title](const WorkArea& a) { return titleMatches(a.strView(title)); });
+    state.counters[kResult] = double(matches);
+}
+
+// The title search of the change and erase flows, as the program filters.
+void titleFilter(benchmark::State& state, long n) {
+    OpenTable t(preparedTable(n), OpenMode::Shared);
+    const std::string search = upperAZ(titleNeedle);
+    long matches = 0;
+    for (auto _ : state) matches = countMatching(t.area, titleContains(search));
+    state.counters[kResult] = double(matches);
 }
 
 void indexOn(benchmark::State& state, long n, const char* field) {
     OpenTable t(preparedTable(n), OpenMode::Exclusive);
     std::filesystem::path index = scratchFile("BUILT.NTX");
     for (auto _ : state) t.area.indexOn(field, index.string());
+    state.counters[kResult] = double(t.area.count());
 }
 void indexTitle(benchmark::State& state, long n) { indexOn(state, n, "TITLE"); }
 void indexTnum(benchmark::State& state, long n) { indexOn(state, n, "TNUM"); }
@@ -52,26 +78,43 @@ void indexTnum(benchmark::State& state, long n) { indexOn(state, n, "TNUM"); }
 void seekTapes(benchmark::State& state, long n) {
     OpenTable t(preparedTable(n), OpenMode::Shared);
     t.area.setIndex({preparedIndex(n, "TNUM").string()});
-    std::mt19937 random(7);
-    std::vector<int> tapes(10'000);
-    for (int& tape : tapes) tape = tapeNumber(uint32_t(random() % uint32_t(n) + 1));
+    const std::vector<int> tapes = seekTapeNumbers(n);
     long found = 0;
     for (auto _ : state) {
         found = 0;
         for (int tape : tapes) found += t.area.seek(double(tape));
     }
-    state.counters["found"] = double(found);
+    state.counters[kResult] = double(found);
 }
 
+// What the pick list reads: tape number and title, in title order.
 void walkTitles(benchmark::State& state, long n) {
     OpenTable t(preparedTable(n), OpenMode::Shared);
     t.area.setIndex({preparedIndex(n, "TITLE").string()});
+    const int tnum = t.area.fieldIndex("TNUM"), title = t.area.fieldIndex("TITLE");
+    WalkHash hash;
     for (auto _ : state) {
-        for (t.area.goTop(); !t.area.eof(); t.area.skip(1)) benchmark::DoNotOptimize(t.area.str("TITLE"));
+        hash = {};
+        for (t.area.goTop(); !t.area.eof(); t.area.skip(1))
+            hash.add(t.area.recno(), int(t.area.num(tnum)), t.area.strView(title).data());
     }
+    state.counters[kResult] = hash.value();
+}
+
+void walkTitlesOnly(benchmark::State& state, long n) {
+    OpenTable t(preparedTable(n), OpenMode::Shared);
+    t.area.setIndex({preparedIndex(n, "TITLE").string()});
+    const int title = t.area.fieldIndex("TITLE");
+    WalkHash hash;
+    for (auto _ : state) {
+        hash = {};
+        for (t.area.goTop(); !t.area.eof(); t.area.skip(1)) hash.add(0, 0, t.area.strView(title).data());
+    }
+    state.counters[kResult] = hash.value();
 }
 
 void pack(benchmark::State& state, long n) {
+    long left = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::path file = copyOf(preparedTable(n), "PACK.DBF");
@@ -82,13 +125,28 @@ void pack(benchmark::State& state, long n) {
             t.area.markDeleted();
         }
         t.area.pack();
+        left = long(t.area.reccount());
     }
+    state.counters[kResult] = double(left);
 }
 
-const bool registered = registerSized("Append", "ours", append) && registerSized("Scan", "ours", scan) &&
-                        registerSized("IndexTitle", "ours", indexTitle) &&
-                        registerSized("IndexTnum", "ours", indexTnum) && registerSized("Seek10k", "ours", seekTapes) &&
-                        registerSized("WalkTitle", "ours", walkTitles) && registerSized("Pack", "ours", pack);
+// F1, quick number information, on the catalogue's own table.
+void quickInfo(benchmark::State& state, long n) {
+    OpenTable t(preparedTable(n), OpenMode::Shared);
+    double result = 0;
+    for (auto _ : state) {
+        const TapeNumbers numbers = scanTapeNumbers(t.area);
+        result = quickInfoResult(numbers.highest(), numbers.nextMissing());
+    }
+    state.counters[kResult] = result;
+}
+
+const bool registered =
+    registerSized("Append", "ours", append) && registerSized("Scan", "ours", scan) &&
+    registerSized("TitleFilter", "ours", titleFilter) && registerSized("IndexTitle", "ours", indexTitle) &&
+    registerSized("IndexTnum", "ours", indexTnum) && registerSized("Seek10k", "ours", seekTapes) &&
+    registerSized("WalkTitle", "ours", walkTitles) && registerSized("WalkTitleOnly", "ours", walkTitlesOnly) &&
+    registerSized("Pack", "ours", pack) && registerSized("QuickInfo", "ours", quickInfo);
 
 }  // namespace
 }  // namespace mq::bench

@@ -1,5 +1,7 @@
 #include "video_data.h"
 
+#include <random>
+
 namespace mq::bench {
 
 namespace {
@@ -59,6 +61,13 @@ VideoRecord videoRecord(uint32_t i) {
                      phrase(seed + 41, 60)};
     for (int c = 11; c < videoFieldCount; ++c) r[size_t(c)] = c % 3 ? "" : phrase(seed + 50 + uint64_t(c), 60);
     return r;
+}
+
+std::vector<int> seekTapeNumbers(long n) {
+    std::mt19937 random(7);
+    std::vector<int> tapes(10'000);
+    for (int& tape : tapes) tape = tapeNumber(uint32_t(random() % uint32_t(n) + 1));
+    return tapes;
 }
 
 // One pass over the bytes; OR-ing 0x20 folds ASCII letters to lower case

@@ -26,4 +26,25 @@ constexpr const char* titleNeedle = "mount";
 // The scan's condition: titleNeedle anywhere in the title, any letter case.
 bool titleMatches(std::string_view title);
 
+// The 10,000 tape numbers the seek benchmarks look up in a table of n records.
+std::vector<int> seekTapeNumbers(long n);
+
+// What a walk in title order saw, in order: record numbers, tape numbers and
+// the first letter of each title. Blank padding aside, both sides see the same.
+class WalkHash {
+public:
+    void add(uint32_t recno, int tnum, const char* title) {
+        for (uint64_t part : {uint64_t(recno), uint64_t(uint32_t(tnum)), uint64_t(title ? uint8_t(title[0]) : 0)})
+            state_ = (state_ ^ part) * 0x100000001B3ull;
+    }
+    // Exact in a benchmark counter (a double).
+    double value() const { return double(state_ >> 11); }
+
+private:
+    uint64_t state_ = 0xCBF29CE484222325ull;
+};
+
+// Quick number information's answer as one number.
+inline double quickInfoResult(double highest, double nextMissing) { return highest * 100000 + nextMissing; }
+
 }  // namespace mq::bench

@@ -69,6 +69,7 @@ void pickListPanel(State& st, std::string_view title, int titleCol, std::string_
 
 Picked pickFromList(State& st, const ScreenImage& backdrop, PickList kind, std::string_view title,
                     int titleCol, std::string_view legend) {
+    ProcScope proc{"VIDPICK"};
     WorkArea& area = st.main();
     restoreScreen(backdrop);
     if (area.eof()) {

@@ -1,10 +1,6 @@
 // F1, "Quik Info": the highest tape number in use and the next missing one,
 // from one pass over the tape numbers the video table shows.
-#include <algorithm>
-#include <bitset>
-#include <cmath>
-#include <vector>
-
+#include "catalogue/tape_numbers.h"
 #include "catalogue/video_flows.h"
 #include "app/video_text.h"
 #include "app/screen_helpers.h"
@@ -13,56 +9,9 @@ namespace mq {
 
 namespace {
 
-// The tape numbers seen, as a set. A four-place number field holds whole
-// numbers from -999 to 9999, kept in a bitmap; anything else another program
-// may have stored there goes to a list of its own.
-class TapeNumbers {
-public:
-    void add(double number) {
-        if (number == std::floor(number) && number >= kLowest && number <= kHighest) {
-            seen_.set(static_cast<size_t>(number - kLowest));
-        } else {
-            others_.push_back(number);
-        }
-        highest_ = any_ ? std::max(highest_, number) : number;
-        lowest_ = any_ ? std::min(lowest_, number) : number;
-        any_ = true;
-    }
-    // The last number in number order; 0 when there is none.
-    double highest() const { return any_ ? highest_ : 0; }
-    // From the lowest number on, each number that is one more than the last
-    // moves the scan on; the next missing number is one past where it stops.
-    double nextMissing() const {
-        if (!any_) return 1;
-        double last = lowest_;
-        if (others_.empty()) {
-            while (last + 1 <= kHighest && seen_.test(static_cast<size_t>(last + 1 - kLowest))) last += 1;
-            return last + 1;
-        }
-        std::vector<double> all = others_;
-        for (size_t i = 0; i < seen_.size(); ++i)
-            if (seen_.test(i)) all.push_back(static_cast<double>(i) + kLowest);
-        std::sort(all.begin(), all.end());
-        for (double number : all)
-            if (number == last + 1) last = number;
-            else if (number > last + 1) break;
-        return last + 1;
-    }
-
-private:
-    static constexpr double kLowest = -999, kHighest = 9999;
-    std::bitset<11000> seen_;
-    std::vector<double> others_;
-    double highest_ = 0, lowest_ = 0;
-    bool any_ = false;
-};
-
-// ZZ and YY over the records the area shows (filter and skip-erased
-// honoured), read in record order: the order does not change the answer.
+// ZZ and YY over the records the area shows.
 void scanNumbers(State& st, WorkArea& area) {
-    TapeNumbers numbers;
-    area.setOrder(0);
-    for (area.goTop(); !area.eof(); area.skip(1)) numbers.add(area.num("TNUM"));
+    const TapeNumbers numbers = scanTapeNumbers(area);
     st.ZZ = numbers.highest();
     st.YY = numbers.nextMissing();
 }

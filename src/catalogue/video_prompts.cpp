@@ -9,6 +9,7 @@
 namespace mq {
 
 std::string askVideoTitle(State& st) {
+    ProcScope proc{"ASKTITLE"};
     std::string title(30, ' ');
     if (!askInWindow(st, 21, "Title ?", "TITLE", textVariable(title), std::string(30, 'X'))) return {};
     return upperAZ(trimRight(title));
@@ -16,7 +17,7 @@ std::string askVideoTitle(State& st) {
 
 Filter titleContains(const std::string& upperText) {
     return [upperText](const WorkArea& area) {
-        return upperAZ(area.str("TITLE")).find(upperText) != std::string::npos;
+        return containsAZ(area.strView("TITLE"), upperText);
     };
 }
 
@@ -36,6 +37,7 @@ void noSuchTitle(State& st, const std::string& search) { noSuchVideo(st, "No Suc
 namespace {
 
 double askVideoNumber(State& st) {
+    ProcScope proc{"ASKNUMBER"};
     double number = 0;
     return askInWindow(st, 31, "Video Number?", "NUMBER", numberVariable(number), "####") ? number : 0;
 }

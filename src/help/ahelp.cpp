@@ -1,18 +1,110 @@
 #include "help/ahelp.h"
 
+#include <optional>
+
+#include "help/help_dialogs.h"
+#include "help/help_table.h"
+
 namespace mq {
 namespace {
-HelpSetup g_setup;
+
+std::optional<help::Options> g_options;
+std::string g_helpCode;  // HELPCODE: stands for the field name when a request names none; never set here
+bool g_active = false;  // HELPACTIVE
+
+// A failure of the help table during a request: it ends the request, and
+// never reaches the program's handlers.
+struct HelpTableFault {};
+
+// The command loop: the entry, then the index or the keyword search as the
+// keys ask, until a key ends the request.
+void commandLoop(help::Request& r) {
+    for (;;) {
+        help::HELPSHOW(r);
+        switch (r.key) {
+            case key::F7:
+                if (r.opt.keywordSearch) {
+                    help::HELPKEYW(r);
+                    if (r.key == key::Esc) return;
+                }
+                continue;
+            // With editing on, F4 is where the entry editor takes over;
+            // without it the entry shows again.
+            case key::F4: continue;
+            case key::F1:
+                help::HELPINDX(r, help::ListKind::Subjects);
+                if (r.key == key::Esc) return;
+                continue;
+            default: return;
+        }
+    }
 }
 
-int AHELP(State&, const std::string& file, double, const std::string& options, std::vector<std::string>& colours) {
-    if (file.find_first_not_of(' ') == std::string::npos) return 0;
-    g_setup = {file, options, colours};
+void serve(State& st, const help::Options& opt, const std::string& proc, int line, const std::string& var) {
+    const WorkAreaGuard hostTables(st.db);
+    WorkArea& table = st.db.selectFree();
+    if (!help::HELPOPEN(table, help::tableFile(opt), OpenMode::Shared)) return;
+    struct Closing {
+        WorkArea& table;
+        ~Closing() {
+            const FailureHandlerScope quiet([](const Failure&) { return false; });
+            table.close();
+        }
+    } closing{table};
+    g_active = true;
+    struct Inactive {
+        ~Inactive() { g_active = false; }
+    } inactive;
+
+    help::Request r{opt, table};
+    r.row = cursorRow();
+    r.col = cursorCol();
+    r.hiddenCursor = !cursorVisible();
+    r.helpCode = g_helpCode;
+    const ScreenModesGuard hostScreen;
+    const KeyBindingsGuard hostKeys(functionKeys());
+    setInsertMode(false);
+    setConsole(true);
+    setCursorVisible(false);
+    st.db.settings().skipErased = true;
+    setEscapeEnabled(true);
+    setStatusLine(false);
+
+    const FailureHandlerScope faults([](const Failure&) -> bool { throw HelpTableFault{}; });
+    try {
+        if (!help::openHelpIndexes(table, opt)) return;
+        const bool named = var.find_first_not_of(' ') != std::string::npos;
+        r.noField = !named;
+        r.position = help::positionText(r.row, r.col);
+        r.find = help::helpKey(proc, named ? var : g_helpCode, r.position);
+        if (opt.diagnostics) help::showDiagnostics(r, proc, line, var);
+        commandLoop(r);
+    } catch (const HelpTableFault&) {
+        // The request ends; the guards put the program's screen and state back.
+    }
+}
+
+}  // namespace
+
+int AHELP(State& st, const std::string& file, double, const std::string& options,
+          std::vector<std::string>& colours) {
+    g_active = false;
+    g_options.reset();
+    help::Options opt = help::parseOptions(file, options, colours);
+    if (opt.base.empty()) return 0;
+    g_helpCode.clear();
+    g_options = std::move(opt);
+    // A table that cannot be made now is tried again by every request.
+    if (help::tableMissing(*g_options) && !help::createHelpTable(*g_options)) return -1;
+    if (help::indexesMissing(*g_options) && !help::buildHelpIndexes(st.db, *g_options)) return -1;
     return 1;
 }
 
-void AHELP(State&, const std::string&, int, const std::string&) {}
+void AHELP(State& st, const std::string& proc, int line, const std::string& var) {
+    if (!g_options || g_active) return;
+    serve(st, *g_options, proc, line, var);
+}
 
-const HelpSetup& helpSetup() { return g_setup; }
+const help::Options* helpOptions() { return g_options ? &*g_options : nullptr; }
 
 }  // namespace mq

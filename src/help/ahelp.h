@@ -5,24 +5,22 @@
 #include <vector>
 
 #include "app/state.h"
+#include "help/help_options.h"
 
 namespace mq {
 
-// What the set-up call handed over.
-struct HelpSetup {
-    std::string file;     // help table, "HELP.PLS"
-    std::string options;  // "/B2/C1/D1/E0/s0/m0"
-    std::vector<std::string> colours;
-};
-
-// Set-up: records the help file, options and colours. 1 when the facility
-// is ready, 0 when the file name is blank.
+// Set-up (HELPINIT): the help file name, a number that is not used, the
+// options text and the colour list. Creates the help table and its indexes
+// in the program directory when they are missing. 1 when the facility is
+// ready, 0 when the file name is blank, -1 when the table cannot be made.
 int AHELP(State& st, const std::string& file, double line, const std::string& options,
           std::vector<std::string>& colours);
 // A help request from a wait: the running procedure, its line and the input
-// field being edited. Shows nothing yet.
+// field being edited ("" outside an input form). Shows the entry for that
+// place and puts every piece of the program's screen and state back after.
 void AHELP(State& st, const std::string& proc, int line, const std::string& var);
 
-const HelpSetup& helpSetup();
+// The settings of the last set-up; nullptr before it or after a blank name.
+const help::Options* helpOptions();
 
 }  // namespace mq

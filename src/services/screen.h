@@ -238,6 +238,47 @@ void eject();                            // form feed and carriage return (12, 1
 void setPrinterDestination(std::string destination);
 void closePrinter();
 
+// --- text viewer -----------------------------------------------------------------
+// Memo text as lines at a width: CR LF (or LF) is a hard line end, the soft
+// line end 0x8D 0x0A reads as a blank; tabs stop every 4 columns; a line
+// longer than the width breaks after its last blank within it, a word longer
+// than the width is cut.
+std::vector<std::string> textLines(std::string_view text, int width);
+int lineCount(std::string_view text, int width);
+
+// What the viewer's key handler answers for a key the viewer does not use.
+enum class ViewerAnswer { Leave, Ignore };
+using ViewerKeys = std::function<ViewerAnswer(int key)>;
+// Shows text read-only over the rectangle in the standard colour and waits
+// (blocking) for keys: Up, Down, PgUp, PgDn, Home (first line), End (last
+// page), Ctrl+PgUp and Ctrl+PgDn scroll; every other key goes to the handler.
+// Returns the key the handler left on.
+int viewText(int top, int left, int bottom, int right, std::string_view text, const ViewerKeys& keys);
+
+// --- list browser -------------------------------------------------------------
+// One column of rows with a heading (its text and a divider row under it) and
+// a highlight bar in the enhanced colour; Up, Down, PgUp, PgDn, Ctrl+PgUp
+// (first) and Ctrl+PgDn (last) move it. The rows are the caller's, counted
+// when the list opens; draw() gives a row's text and colour. The handler sees
+// each status and each other key and answers; Redraw draws the rows again
+// (after the caller changed them).
+enum class BrowseStatus { Idle, AboveFirst, BelowLast, Empty, Key };
+enum class BrowseAnswer { Leave, Continue, Redraw };
+struct ListRow {
+    std::string text;
+    ColourSlot colour = ColourSlot::Standard;
+};
+struct ListBrowser {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    std::string heading;
+    std::function<size_t()> count;
+    std::function<ListRow(size_t row)> draw;
+    // current: the highlighted row, which the handler may move.
+    std::function<BrowseAnswer(BrowseStatus status, int key, size_t& current)> keys;
+};
+// Runs until the handler answers Leave; returns the highlighted row.
+size_t browseList(const ListBrowser& list, size_t start);
+
 // A print run: one output chosen from the outputs menu, from choosing it to
 // the return to the menu (its pauses and alignment labels included). On a
 // rendered destination each run is one new file named after the output;

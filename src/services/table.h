@@ -92,6 +92,12 @@ public:
     std::string_view strView(std::string_view field) const;
     std::string_view strView(int fieldIndex) const;
     double num(std::string_view field) const;       // numeric field; blank reads 0
+    double num(int fieldIndex) const;
+    // The field of every record the area shows (filter and skip-erased
+    // honoured), in record order, whatever the controlling index; the area
+    // stays where it was. Without a filter only the deletion flag and the
+    // field are read of each record.
+    void eachShown(int fieldIndex, const std::function<void(std::string_view)>& each);
     bool logical(std::string_view field) const;
 
     // --- moving ----------------------------------------------------------
@@ -215,6 +221,9 @@ private:
 };
 
 // --- creating tables -----------------------------------------------------
+// A numeric field's stored bytes as a number, as num() reads them (blank reads 0).
+double storedNumber(std::string_view stored);
+
 bool createTable(std::string_view path, const std::vector<FieldDef>& fields);
 // A field-list table with FIELD_NAME C10, FIELD_TYPE C1, FIELD_LEN N3,
 // FIELD_DEC N3 describing a table's structure (COPY STRUCTURE EXTENDED).

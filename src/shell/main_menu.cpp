@@ -106,6 +106,7 @@ void OPN(State& st) {
 }
 
 void mainMenu(State& st) {
+    ProcScope proc{"MAINMENU"};
     for (;;) {
         st.db.settings().skipErased = true;
         setBell(false);

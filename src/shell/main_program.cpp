@@ -1,11 +1,13 @@
 #include "shell/main_program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "app/catalogue_files.h"
 #include "catalogue/video_flows.h"
 #include "help/ahelp.h"
+#include "help/help_seed.h"
 #include "app/colour_setup.h"
 #include "shell/failure_handlers.h"
 #include "shell/main_menu.h"
@@ -41,6 +43,13 @@ void checkDate() {
     if (today() < Date{1990, 1, 1}) pressAnyKey();
 }
 
+// The program's help options; MOVIQUARIUM_HELP_OPTIONS replaces them for
+// writing help texts.
+std::string helpOptionsText() {
+    const char* options = std::getenv("MOVIQUARIUM_HELP_OPTIONS");
+    return options && *options ? options : "/B2/C1/D1/E0/s0/m0";
+}
+
 }  // namespace
 
 void FUNC() {}
@@ -72,6 +81,11 @@ void TIME() {
     }
 }
 
+void setUpHelp(State& st) {
+    if (const auto shipped = help::shippedHelpDirectory()) help::seedHelpTable(*shipped, programDirectory());
+    AHELP(st, "HELP.PLS", 0, helpOptionsText(), st.HCOLOR);
+}
+
 void bindProgramKeys(State& st) {
     bindQuickNumbers(st);
     bindContextHelp(st);
@@ -94,6 +108,7 @@ void loadSettings(State& st) {
 }
 
 void MainProgram(State& st) {
+    ProcScope proc{"STARTUP"};
     bindQuickNumbers(st);
     setMessageRow(24);
     TitleScreen(st);
@@ -104,7 +119,7 @@ void MainProgram(State& st) {
     st.LINE1 = rep(205, 78);
     st.FRAME = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
     st.HCOLOR = {"N/W", "W+/B", "B/W", "W+/W"};
-    AHELP(st, "HELP.PLS", 0, "/B2/C1/D1/E0/s0/m0", st.HCOLOR);
+    setUpHelp(st);
     bindContextHelp(st);
     loadSettings(st);
     checkDate();

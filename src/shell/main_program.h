@@ -17,6 +17,10 @@ void TIME();  // two seconds of wall-clock time, midnight included
 
 // F1 to the quick number information, F10 to context help.
 void bindProgramKeys(State& st);
+// The program directory gets the shipped help table when it has none (or a
+// newer one, while its own is unchanged), then the help facility is set up
+// with the program's options.
+void setUpHelp(State& st);
 // PRINT.SET into the printer codes, then COLOUR.SET into captions, title
 // count, data paths and colour codes (COLOUR.SET stays open in the main
 // work area). Sets the colour string.

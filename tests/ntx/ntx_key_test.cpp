@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "services/table/ntx.h"
 
@@ -22,6 +24,22 @@ TEST(NtxNumberKey, FormsTheKeyOfANumber) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ntxNumberKey(c.value, c.len, c.dec), c.key) << c.value << " in " << c.len << "," << c.dec;
+}
+
+// Whole numbers take a short way round the general formatter; their keys
+// must not change: the formatter's own zero-padded digits, or all nines.
+TEST(NtxNumberKey, WholeNumbersAsTheFormatterWritesThem) {
+    for (int len : {1, 4, 10, 20})
+        for (double value : {0.0, 1.0, 9.0, 10.0, 999.0, 9999.0, 10000.0, 123456789.0, 99999999999999.0, 1e15, -0.0,
+                             -7.0, -9999.0, -10000.0}) {
+            const double mag = std::fabs(value);
+            char expected[80];
+            int n = std::snprintf(expected, sizeof expected, "%0*.*f", len, 0, mag);
+            std::string key = n > len ? std::string(size_t(len), '9') : std::string(expected, size_t(n));
+            if (value < 0 && key.find_first_not_of('0') != std::string::npos)
+                for (char& c : key) c = char('0' - (c - '0') - 4);
+            EXPECT_EQ(ntxNumberKey(value, len, 0), key) << value << " in " << len;
+        }
 }
 
 TEST(NtxNumberKey, KeysSortLikeTheNumbers) {

@@ -94,6 +94,31 @@ TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
     EXPECT_EQ(after.find("}Moviquarium{"), std::string::npos) << after;
 }
 
+// F10 on the main menu of the real program shows the shipped entry, F1 the
+// help index, Enter another entry, and Esc gives the menu back exactly.
+TEST(RealTerminal, HelpOnTheMainMenu) {
+    std::string why;
+    if (!runnable(why)) GTEST_SKIP() << why;
+    TempDir home;
+    Tmux tmux;
+    ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home));
+    ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
+    ASSERT_TRUE(tmux.waitFor("Add A New Video To Data File")) << tmux.screen();
+    const std::string menu = tmux.screen();
+    tmux.keys("F10");
+    ASSERT_TRUE(tmux.waitFor("Help on MAIN MENU")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("Esc=Cancel  F1=Index"), std::string::npos);
+    tmux.keys("F1");
+    ASSERT_TRUE(tmux.waitFor("Help Index")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("Adding A Video"), std::string::npos);
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.waitFor("Help on ADDING A VIDEO")) << tmux.screen();
+    tmux.keys("Escape");
+    for (int i = 0; i < 100 && tmux.screen() != menu; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(tmux.screen(), menu);
+    EXPECT_TRUE(fs::exists(home.path() / "HELP.PLS"));
+}
+
 // A video added on the card, found by a part of its title in small letters,
 // shown on the "}Found!{" card, and every screen left with Esc.
 TEST(RealTerminal, AddThenFindByFeature) {
@@ -167,3 +192,4 @@ INSTANTIATE_TEST_SUITE_P(Shells, RealShell, ::testing::Values("/bin/bash", "/non
 
 }  // namespace
 }  // namespace mq::test
+

@@ -45,9 +45,34 @@ TEST(StartUp, HelpIsSetUpWithTheProgramsOptions) {
     ProgramDriver p;
     pressTitleKey(p.term());
     p.runProgram();
-    EXPECT_EQ(helpSetup().file, "HELP.PLS");
-    EXPECT_EQ(helpSetup().options, "/B2/C1/D1/E0/s0/m0");
-    EXPECT_EQ(helpSetup().colours, (std::vector<std::string>{"N/W", "W+/B", "B/W", "W+/W"}));
+    const help::Options* help = helpOptions();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->base, "HELP.PLS");
+    EXPECT_EQ(help->keyIndex, "HELP.PXS");
+    // "/B2/C1/D1/E0/s0/m0": double frame, single divider, shadow, no editing.
+    EXPECT_EQ(help->frameStyle, 2);
+    EXPECT_EQ(help->dividerStyle, 1);
+    EXPECT_TRUE(help->shadow);
+    EXPECT_FALSE(help->editing);
+    EXPECT_FALSE(help->moving);
+    EXPECT_FALSE(help->sizing);
+    EXPECT_EQ((std::vector<std::string>{help->text, help->value, help->label, help->frameColour}),
+              (std::vector<std::string>{"N/W", "W+/B", "B/W", "W+/W"}));
+    EXPECT_TRUE(std::filesystem::exists(p.file("HELP.PLS")));
+    EXPECT_TRUE(std::filesystem::exists(p.file("HELP.PXK")));
+}
+
+TEST(StartUp, HelpOptionsFromTheEnvironment) {
+    ProgramDriver p;
+    setenv("MOVIQUARIUM_HELP_OPTIONS", "/K1/E1/D0", 1);
+    pressTitleKey(p.term());
+    p.runProgram();
+    unsetenv("MOVIQUARIUM_HELP_OPTIONS");
+    const help::Options* help = helpOptions();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->keywordSearch);
+    EXPECT_TRUE(help->editing);
+    EXPECT_FALSE(help->shadow);
 }
 
 // Every way of leaving the set-up screen with "Z" in the drive field asks

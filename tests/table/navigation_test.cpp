@@ -1,6 +1,7 @@
 // Movement through a table in record and index order, with the filter, the
 // skip-erased switch, the phantom record and the begin flag.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "table/table_fixture.h"
 
@@ -192,6 +193,74 @@ TEST(IndexOrderReads, SeeChangesMadeHereAndByOthers) {
     area.goTop();
     area.go(7);
     EXPECT_EQ(area.num("START"), 99.0);
+}
+
+// Another program cutting the table short while this one reads records far
+// apart: the read past the new end is reported as "open error" and reads as
+// blank; the program goes on.
+TEST(IndexOrderReads, TableCutShortUnderTheReaderIsAnOpenError) {
+    TempDir dir;
+    const std::string table = dir.file("CUT.dat");
+    std::vector<Film> films;
+    for (int i = 1; i <= 400; ++i) films.push_back({i, "Film " + std::to_string(i)});
+    makeFilmTable(table, films);
+    TableSettings settings;
+    WorkArea area(1, settings);
+    ASSERT_TRUE(area.use(table));
+    area.go(300);
+    EXPECT_EQ(trimmed(area.str("TITLE")), "Film 300");  // the records are now read through the view
+    const int headerSize = area.headerSize(), recordSize = area.recordSize();
+    ASSERT_EQ(::truncate(table.c_str(), headerSize + 10 * recordSize), 0);
+    FailureLog log;
+    area.go(350);
+    EXPECT_EQ(trimmed(area.str("TITLE")), "");
+    EXPECT_EQ(log.infos(), std::vector<std::string>{"open error"});
+    area.go(5);
+    EXPECT_EQ(trimmed(area.str("TITLE")), "Film 5");
+}
+
+// eachShown gives what a walk in record order shows, with or without the
+// filter and skip-erased, records just appended included, and leaves the
+// area where it stood.
+TEST_F(Navigation, EachShownSeesWhatAWalkSees) {
+    ASSERT_TRUE(area.appendBlank());
+    ASSERT_TRUE(area.replace("TNUM", 77.0));
+    area.go(3);
+    for (bool skipErased : {false, true})
+        for (bool filtered : {false, true}) {
+            SCOPED_TRACE(std::to_string(skipErased) + std::to_string(filtered));
+            settings.skipErased = skipErased;
+            if (filtered)
+                area.setFilter([](const WorkArea& a) { return a.num("TNUM") != 40; });
+            else
+                area.clearFilter();
+            std::vector<double> walked, shown;
+            const uint32_t standing = area.recno();
+            area.eachShown(area.fieldIndex("TNUM"), [&](std::string_view v) { shown.push_back(storedNumber(v)); });
+            EXPECT_EQ(area.recno(), standing);
+            area.setOrder(0);
+            for (area.goTop(); !area.eof(); area.skip()) walked.push_back(area.num("TNUM"));
+            EXPECT_EQ(shown, walked);
+            area.go(standing);
+        }
+}
+
+// A seek answers from the index alone: the record is read when a field is asked for.
+TEST(IndexOrderReads, SeekFindsWithoutReadingTheRecord) {
+    TempDir dir;
+    const std::string table = dir.file("SEEK.dat");
+    makeFilmTable(table, {{30, "Casablanca"}, {10, "Alien"}, {20, "Brazil"}});
+    TableSettings settings;
+    WorkArea area(1, settings);
+    ASSERT_TRUE(area.use(table));
+    ASSERT_TRUE(area.indexOn("TNUM", dir.file("BYTNUM")));
+    // Cut the records away behind the engine's back: only the index is left to answer.
+    ASSERT_EQ(::truncate(table.c_str(), area.headerSize()), 0);
+    FailureLog log;
+    EXPECT_TRUE(area.seek(20.0));
+    EXPECT_EQ(area.recno(), 3u);
+    EXPECT_FALSE(area.seek(15.0));
+    EXPECT_TRUE(log.seen.empty());
 }
 
 }  // namespace

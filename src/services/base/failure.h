@@ -28,6 +28,21 @@ struct FailureError : std::runtime_error {
 using FailureHandler = std::function<bool(const Failure&)>;
 void setFailureHandler(FailureHandler handler);
 
+// A handler of its own for a stretch of code (the help facility keeps the
+// failures of its help table away from the program's handlers); the one
+// installed before comes back on every way out.
+class FailureHandlerScope {
+public:
+    explicit FailureHandlerScope(FailureHandler handler);
+    ~FailureHandlerScope();
+    FailureHandlerScope(const FailureHandlerScope&) = delete;
+    FailureHandlerScope& operator=(const FailureHandlerScope&) = delete;
+
+private:
+    FailureHandler saved_;
+    int savedDepth_;
+};
+
 // Calls the handler. A failure raised while a handler is already running is a
 // "multiple errors" failure: it is handed to the handler with that info
 // instead, and gives up whatever the handler answers.

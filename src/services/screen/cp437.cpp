@@ -63,4 +63,29 @@ std::string cp437ToUtf8(std::string_view text) {
     return out;
 }
 
+std::string utf8ToCp437(std::string_view utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const uint8_t lead = static_cast<uint8_t>(utf8[i]);
+        const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        uint32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + static_cast<size_t>(k) < utf8.size(); ++k)
+            code = code << 6 | (static_cast<uint8_t>(utf8[i + static_cast<size_t>(k)]) & 0x3F);
+        i += static_cast<size_t>(length);
+        // Plain ASCII stays itself (line ends and tabs included).
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+            continue;
+        }
+        char byte = '?';
+        for (int b = 0x80; b < 256; ++b)
+            if (kCodePoints[b] == code) {
+                byte = static_cast<char>(b);
+                break;
+            }
+        out += byte;
+    }
+    return out;
+}
+
 }  // namespace mq

@@ -14,3 +14,9 @@ std::string cp437ToUtf8(uint8_t ch);
 std::string cp437ToUtf8(std::string_view text);
 
 }  // namespace mq
+
+namespace mq {
+// Unicode text (UTF-8) to code page 437: each character to the byte that
+// shows it; a character code page 437 has no byte for becomes '?'.
+std::string utf8ToCp437(std::string_view utf8);
+}  // namespace mq

@@ -22,20 +22,6 @@ Target targetOf(std::string_view path, const char* model) {
     return {hostOrFail(name, model), hostOrFail(memoName(name), model)};
 }
 
-// Remembers the record pointer of an area and goes back to it.
-struct KeepPosition {
-    WorkArea::Impl& a;
-    uint32_t recno;
-    explicit KeepPosition(WorkArea::Impl& area) : a(area), recno(area.eof ? 0 : area.recno) {}
-    ~KeepPosition() {
-        try {
-            a.eof = a.bof = false;
-            a.cursorSynced = false;
-            if (recno) a.stand(recno); else a.phantom();
-        } catch (...) {
-        }
-    }
-};
 }  // namespace
 
 bool WorkArea::copyTo(std::string_view path) {
@@ -46,7 +32,7 @@ bool WorkArea::copyTo(std::string_view path) {
         const Target t = targetOf(path, "COPY");
         KeepPosition keep(a);
         TableWriter out(t.table, t.memo, a.dbf.fields());
-        for (a.top(); !a.eof; a.skip(1)) out.add(a.cur, &a.dbt);
+        for (a.top(); !a.eof; a.skip(1)) out.add(a.rec(), &a.dbt);
         out.finish();
         out.commit();
     });
@@ -84,7 +70,7 @@ std::vector<uint32_t> sortedRecords(WorkArea::Impl& a, const std::vector<std::st
         for (uint32_t n = 1; n <= a.dbf.count(); ++n) take(n, a.dbf.record(n));
     } else {
         KeepPosition keep(a);
-        for (a.top(); !a.eof; a.skip(1)) take(a.recno, a.cur);
+        for (a.top(); !a.eof; a.skip(1)) take(a.recno, a.rec());
     }
     std::vector<uint32_t> order(table.size() / entry);
     std::iota(order.begin(), order.end(), 0u);

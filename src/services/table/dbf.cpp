@@ -11,8 +11,7 @@
 namespace mq {
 namespace {
 constexpr size_t kCacheBytes = 256 * 1024;
-constexpr size_t kJumpCacheBytes = 8 << 20;
-constexpr uint32_t kJumpRecords = 8;  // records per slot: one read each
+constexpr uint64_t kScanAheadBytes = 32 * 1024;
 constexpr char kEnd = 0x1A;
 
 uint16_t u16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -188,8 +187,9 @@ bool Dbf::readHeader(std::string* why) {
     cacheCount_ = 0;
     lastRead_ = 0;
     changed_ = false;
-    jumpSlots_.clear();
-    jumpBytes_.reset();
+    map_.reset();
+    mappable_ = true;
+    jumped_.assign(static_cast<size_t>(recordSize_), ' ');
     cache_.assign(std::max(kCacheBytes / static_cast<size_t>(recordSize_), size_t{1}) *
                       static_cast<size_t>(recordSize_),
                   ' ');
@@ -228,8 +228,7 @@ void Dbf::close() {
     count_ = 0;
     cacheCount_ = 0;
     tail_.clear();
-    jumpSlots_.clear();
-    jumpBytes_.reset();
+    map_.reset();
 }
 
 void Dbf::flushTail() {
@@ -262,66 +261,62 @@ const char* Dbf::record(uint32_t n) {
         lastRead_ = n;
         return cache_.data() + (n - cacheFirst_) * rs;
     }
-    // Sequential reading fills the whole buffer. A jump in a table that fits
-    // the slots goes through them; in a larger one neighbours are seldom
-    // wanted before they are pushed out, so it reads the one record.
+    // Sequential reading fills the whole buffer; a jump reads the one record.
     const bool sequential = n == lastRead_ + 1;
-    if (!sequential && static_cast<uint64_t>(count_) * rs <= kJumpCacheBytes) {
-        lastRead_ = n;
-        return jumpRecord(n);
-    }
+    lastRead_ = n;
+    if (!sequential) return jumpRecord(n);
     const uint32_t perBlock = static_cast<uint32_t>(cache_.size() / rs);
-    const uint32_t want = sequential ? std::min(perBlock, count_ - n + 1) : 1;
+    const uint32_t want = std::min(perBlock, count_ - n + 1);
     const uint64_t off = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(n - 1) * rs;
     const size_t got = file_.readAt(cache_.data(), want * rs, off) / rs;
-    if (got == 0) {
-        cacheCount_ = 0;
-        throw FailureError({"open error", "READ", path().string(), "record past the end of the file"});
-    }
+    if (got == 0) pastTheEnd();
     cacheFirst_ = n;
     cacheCount_ = static_cast<uint32_t>(got);
-    lastRead_ = n;
     return cache_.data();
-}
-
-Dbf::JumpSlot* Dbf::jumpSlotOf(uint32_t n) {
-    if (jumpSlots_.empty()) return nullptr;
-    return &jumpSlots_[((n - 1) / kJumpRecords) % jumpSlots_.size()];
 }
 
 const char* Dbf::jumpRecord(uint32_t n) {
     const size_t rs = static_cast<size_t>(recordSize_);
-    const size_t slotBytes = kJumpRecords * rs;
-    // As many slots as the table needs, growing by doubling with the table
-    // up to the bound; growing starts the slots afresh.
-    const size_t most = std::max<size_t>(kJumpCacheBytes / slotBytes, 1);
-    const size_t needed = std::clamp<size_t>((count_ + kJumpRecords - 1) / kJumpRecords, 1, most);
-    if (jumpSlots_.size() < needed) {
-        jumpSlots_.assign(std::min(std::max(2 * jumpSlots_.size(), needed), most), JumpSlot{});
-        jumpBytes_ = std::make_unique_for_overwrite<char[]>(jumpSlots_.size() * slotBytes);
+    const uint64_t off = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(n - 1) * rs;
+    if (mappable_ && off + rs > map_.length()) {
+        // The view grows with the file (records appended since it was made).
+        const uint64_t size = file_.size();
+        if (off + rs <= size) mappable_ = map_.cover(file_.fd(), size);
     }
-    JumpSlot& slot = *jumpSlotOf(n);
-    char* bytes = jumpBytes_.get() + static_cast<size_t>(&slot - jumpSlots_.data()) * slotBytes;
-    if (slot.generation == jumpGeneration_ && n >= slot.first && n < slot.first + slot.count)
-        return bytes + (n - slot.first) * rs;
-    const uint32_t first = (n - 1) / kJumpRecords * kJumpRecords + 1;
-    const uint32_t want = std::min(kJumpRecords, count_ - first + 1);
-    const uint64_t off = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(first - 1) * rs;
-    const size_t got = file_.readAt(bytes, want * rs, off) / rs;
-    slot = {first, static_cast<uint32_t>(got), jumpGeneration_};
-    if (n >= first + got) {
-        slot.generation = 0;
-        throw FailureError({"open error", "READ", path().string(), "record past the end of the file"});
-    }
-    return bytes + (n - first) * rs;
+    if (map_.copy(jumped_.data(), rs, off)) return jumped_.data();
+    if (file_.readAt(jumped_.data(), rs, off) != rs) pastTheEnd();
+    return jumped_.data();
 }
 
-void Dbf::writeJumpSlot(uint32_t n, const char* rec) {
-    JumpSlot* slot = jumpSlotOf(n);
-    if (!slot || slot->generation != jumpGeneration_ || n < slot->first || n >= slot->first + slot->count) return;
+void Dbf::scan(size_t upto, const std::function<void(const char*)>& each) {
     const size_t rs = static_cast<size_t>(recordSize_);
-    const size_t at = static_cast<size_t>(slot - jumpSlots_.data()) * kJumpRecords * rs + (n - slot->first) * rs;
-    std::memcpy(jumpBytes_.get() + at, rec, rs);
+    upto = std::min(upto, rs);
+    const uint64_t end = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(count_) * rs;
+    if (mappable_ && count_ > 0 && end > map_.length()) mappable_ = map_.cover(file_.fd(), std::max(end, file_.size()));
+    if (!mappable_) {
+        // Without a view the records come through the read buffer, whole.
+        for (uint32_t n = 1; n <= count_; ++n) each(record(n));
+        return;
+    }
+    // Each record is apt to start a new page, where the processor's own read
+    // ahead stops: ask for the ones a few pages on meanwhile.
+    const uint64_t ahead = std::max<uint64_t>(kScanAheadBytes / rs, 1) * rs;
+    std::string prefix(upto, ' ');
+    for (uint64_t off = headerSize_; off < end; off += rs) {
+        map_.prefetch(off + ahead, upto);
+        if (!map_.copy(prefix.data(), upto, off)) pastTheEnd();
+        each(prefix.data());
+    }
+}
+
+void Dbf::prefetch(uint32_t n) const {
+    const size_t rs = static_cast<size_t>(recordSize_);
+    map_.prefetch(static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(n - 1) * rs, rs);
+}
+
+void Dbf::pastTheEnd() {
+    cacheCount_ = 0;
+    throw FailureError({"open error", "READ", path().string(), "record past the end of the file"});
 }
 
 void Dbf::write(uint32_t n, const char* rec) {
@@ -342,7 +337,6 @@ void Dbf::write(uint32_t n, const char* rec) {
     file_.writeAt(rec, rs, off);
     changed_ = true;
     if (n >= cacheFirst_ && n < cacheFirst_ + cacheCount_) std::memcpy(cache_.data() + (n - cacheFirst_) * rs, rec, rs);
-    writeJumpSlot(n, rec);
 }
 
 void Dbf::refreshCount() {

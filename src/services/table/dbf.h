@@ -5,12 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "services/table.h"
 #include "services/table/file_io.h"
+#include "services/table/record_map.h"
 
 namespace mq {
 
@@ -46,14 +48,16 @@ public:
     // flushTail(), flush() or close(); record() sees them meanwhile.
     void write(uint32_t n, const char* rec);
     void flushTail();
+    // Calls each() with the first `upto` bytes of every record, in file order
+    // (appended records must have reached the file: flushTail()).
+    void scan(size_t upto, const std::function<void(const char*)>& each);
+    // A hint that record n will be read soon (index order knows the next few).
+    void prefetch(uint32_t n) const;
     // Takes the record count from the header again (another program may
     // have appended).
     void refreshCount();
-    // Drops the read buffers, so the next read sees what another writer put there.
-    void forget() {
-        cacheCount_ = 0;
-        ++jumpGeneration_;
-    }
+    // Drops the read buffer, so the next read sees what another writer put there.
+    void forget() { cacheCount_ = 0; }
     std::string blankRecord() const;
 
 private:
@@ -68,23 +72,17 @@ private:
     uint32_t count_ = 0;
     int recordSize_ = 0;
     int headerSize_ = 0;
-    // Reads in index order jump about: they go through a bounded set of
-    // slots, each a few neighbouring records read together, so a table that
-    // fits is read from the file once per walk. A slot is live while its
-    // generation is the current one.
-    struct JumpSlot {
-        uint32_t first = 0, count = 0;
-        uint64_t generation = 0;
-    };
+    // Reads in index order jump about: they are copied from a view of the
+    // file through the page cache, so their cost does not depend on the
+    // table's size. Where the file cannot be mapped each is a read of its own.
     const char* jumpRecord(uint32_t n);
-    void writeJumpSlot(uint32_t n, const char* rec);
-    JumpSlot* jumpSlotOf(uint32_t n);
+    [[noreturn]] void pastTheEnd();
 
     std::vector<char> cache_;
     uint32_t cacheFirst_ = 0, cacheCount_ = 0, lastRead_ = 0;
-    std::unique_ptr<char[]> jumpBytes_;  // jumpSlots_.size() slots of kJumpRecords records
-    std::vector<JumpSlot> jumpSlots_;
-    uint64_t jumpGeneration_ = 1;
+    io::RecordMap map_;
+    bool mappable_ = true;
+    std::string jumped_;  // the record jumpRecord() handed out
     std::string tail_;
     uint32_t tailFirst_ = 0;
 };

@@ -58,6 +58,9 @@ public:
     // Stands exactly on (key, recno); false when there is no such entry.
     bool find(std::string_view key, uint32_t recno);
     bool valid() const;
+    // The record of the entry k places after (k < 0: before) the cursor's in
+    // its leaf page, 0 outside the page: what a walk forward reads next.
+    uint32_t recnoAhead(int k) const;
     const std::string& key() const;
     uint32_t recno() const;
 

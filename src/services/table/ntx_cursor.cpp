@@ -139,6 +139,14 @@ bool Ntx::next() {
     return ok;
 }
 
+uint32_t Ntx::recnoAhead(int k) const {
+    if (!valid()) return 0;
+    const auto [off, i] = impl_->stack.back();
+    const ntx::Page& p = impl_->page(off);
+    const int at = i + k;
+    return p.leaf() && at >= 0 && at < p.count() ? p.rec[static_cast<size_t>(at)] : 0;
+}
+
 bool Ntx::prev() {
     Impl& m = *impl_;
     if (!valid()) return false;

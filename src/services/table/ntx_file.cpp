@@ -13,7 +13,9 @@ namespace mq {
 namespace {
 // About 3 MiB of decoded pages: the upper levels of any index plus a working
 // set of leaves.
-constexpr size_t kCachePages = 2048;
+// The page cache holds the whole index up to a bound (16 MiB of pages), so
+// a walk of an index that fits reads each page from the file once.
+constexpr size_t kFewestCachePages = 256, kMostCachePages = 16384;
 }  // namespace
 
 Ntx::Ntx() : impl_(std::make_unique<Impl>()) {}
@@ -165,13 +167,18 @@ void Ntx::Impl::writePages() {
     dirtyCount = 0;
 }
 
+size_t Ntx::Impl::cacheBound() const {
+    return std::clamp<size_t>(pagesEnd / ntx::kPageSize, kFewestCachePages, kMostCachePages);
+}
+
 void Ntx::Impl::trim() {
-    if (cache.size() <= kCachePages) return;
-    if (dirtyCount > kCachePages / 2) writeDirty(false);
+    const size_t bound = cacheBound();
+    if (cache.size() <= bound) return;
+    if (dirtyCount > bound / 2) writeDirty(false);
     std::vector<std::pair<uint64_t, uint32_t>> clean;
     for (auto& [off, p] : cache)
         if (!p->dirty) clean.emplace_back(p->used, off);
-    const size_t drop = std::min(clean.size(), cache.size() - kCachePages * 3 / 4);
+    const size_t drop = std::min(clean.size(), cache.size() - bound * 3 / 4);
     std::nth_element(clean.begin(), clean.begin() + static_cast<long>(drop), clean.end());
     for (size_t i = 0; i < drop; ++i) cache.erase(clean[i].second);
 }

@@ -50,6 +50,7 @@ struct Ntx::Impl {
     void writeDirty(bool withHeader);
     void writePages();
     void trim();  // between operations: keeps the cache within its bound
+    size_t cacheBound() const;
     [[noreturn]] void damage(const std::string& why);
     void checkFreeList();
 

@@ -44,7 +44,22 @@ std::string ntxNumberKey(double value, int len, int dec) {
     dec = std::clamp(dec, 0, std::max(0, len - 2));
     const double mag = std::isnan(value) ? 0 : std::fabs(value);
     std::string s(static_cast<size_t>(len) + 48, '\0');
-    const int n = mag < 1e30 ? std::snprintf(s.data(), s.size(), "%0*.*f", len, dec, mag) : -1;
+    int n = -1;
+    if (dec == 0 && mag < 1e15 && mag == std::floor(mag)) {
+        // Whole numbers (tape numbers, every seek) without the general formatter.
+        auto whole = static_cast<uint64_t>(mag);
+        char digits[20];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        } while (whole != 0);
+        n = std::max(count, len);
+        std::fill(s.begin(), s.begin() + (n - count), '0');
+        for (int i = 0; i < count; ++i) s[static_cast<size_t>(n - 1 - i)] = digits[i];
+    } else if (mag < 1e30) {
+        n = std::snprintf(s.data(), s.size(), "%0*.*f", len, dec, mag);
+    }
     if (n < 0 || n > len) {
         s.assign(static_cast<size_t>(len), '9');
         if (dec > 0) s[static_cast<size_t>(len - dec - 1)] = '.';

@@ -19,7 +19,8 @@ void moveAll(const std::vector<FileMove>& moves) {
 }  // namespace
 
 void writeJournal(const std::vector<FileMove>& moves) {
-    if (moves.empty()) return;
+    // One file is put in place by a rename, whole or not at all: no journal.
+    if (moves.size() < 2) return;
     const fs::path journal = journalOf(moves.front().second);
     std::string text;
     for (const auto& [from, to] : moves) text += from.string() + '\t' + to.string() + '\n';
@@ -36,6 +37,7 @@ void writeJournal(const std::vector<FileMove>& moves) {
 void applyJournal(const std::vector<FileMove>& moves) {
     if (moves.empty()) return;
     moveAll(moves);
+    if (moves.size() < 2) return;
     std::error_code ec;
     fs::remove(journalOf(moves.front().second), ec);
 }

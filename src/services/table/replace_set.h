@@ -3,6 +3,7 @@
 // first target; once the journal is in place the replacement counts as done,
 // and a run that stopped half-way is completed by finishReplaceSet() when the
 // table is next opened. Without a journal the old files stand untouched.
+// A single file needs no journal: its rename is the whole replacement.
 #pragma once
 #include <filesystem>
 #include <utility>

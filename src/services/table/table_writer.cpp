@@ -83,7 +83,7 @@ void TableWriter::commit() {
     if (!memoTmp_.empty()) moves.emplace_back(memoTmp_, memoTarget_);
     moves.insert(moves.end(), extra_.begin(), extra_.end());
     writeJournal(moves);
-    journaled_ = true;
+    journaled_ = moves.size() > 1;  // a single file is renamed into place: nothing to finish later
     applyJournal(moves);
 }
 

@@ -62,11 +62,12 @@ bool WorkArea::appendBlank() {
             if (locks::take(fd, locks::Write, locks::recordByte(n))) a.lockedRecords.push_back(n);
         }
         a.own = a.blank;
-        a.cur = a.own.data();
+        a.curBytes = a.own.data();
+        a.unread = 0;
         a.recno = n;
         a.lockChecked = 0;
         a.eof = a.bof = false;
-        a.insertKeys(n, a.cur);
+        a.insertKeys(n, a.curBytes);
         appended = true;
     });
     return appended;
@@ -93,12 +94,12 @@ bool writeField(WorkArea::Impl& a, std::string_view name, const char* model, Put
         }
         std::vector<std::pair<IndexSlot*, std::string>> moved;
         for (auto& slot : a.indexes)
-            if (slot->field == i) moved.emplace_back(slot.get(), a.keyOf(*slot, a.cur));
+            if (slot->field == i) moved.emplace_back(slot.get(), a.keyOf(*slot, a.rec()));
         a.makeOwn();
         put(f, a.own.data() + a.dbf.offset(i));
         a.dirty = true;
         for (auto& [slot, oldKey] : moved) {
-            std::string newKey = a.keyOf(*slot, a.cur);
+            std::string newKey = a.keyOf(*slot, a.curBytes);
             if (newKey == oldKey) continue;
             slot->ntx.erase(oldKey, a.recno);
             slot->ntx.insert(newKey, a.recno);
@@ -138,7 +139,7 @@ namespace {
 void markRecord(WorkArea::Impl& a, char mark, const char* model) {
     guarded(model, a.given, [&] {
         a.requireTable(model);
-        if (a.eof || a.cur[0] == mark) return;
+        if (a.eof || a.rec()[0] == mark) return;
         a.makeOwn();
         a.own[0] = mark;
         a.dirty = true;

@@ -41,7 +41,8 @@ struct WorkArea::Impl {
 
     uint32_t recno = 0;
     bool eof = true, bof = true, found = false;
-    const char* cur = nullptr;  // the current record: in the read buffer, in own, or blank
+    const char* curBytes = nullptr;  // the current record (read it through rec()): read buffer, own or blank
+    uint32_t unread = 0;        // stand() names the record; it is read at the first look (rec())
     std::string own;            // the current record once it is changed
     bool dirty = false;
     std::string blank;
@@ -56,7 +57,7 @@ struct WorkArea::Impl {
     [[noreturn]] void fail(const char* info, const char* model, std::string file = {}, std::string detail = {}) const;
     void requireTable(const char* model) const;
     int fieldOrFail(std::string_view name, const char* model) const;
-    std::string_view bytes(int field) const;
+    std::string_view bytes(int field);
 
     // Opening and closing.
     void openTable(std::string_view path, OpenMode how);
@@ -72,9 +73,11 @@ struct WorkArea::Impl {
     void commit();        // writePending(), then every held-back append reaches the file
     bool holdHeader();    // shared use: the append lock, until commit(); false when busy
     void stand(uint32_t n);
+    const char* rec();    // the current record, read now if stand() left it unread
+    const char* shown();  // rec() for the field accessors: a failure goes to the handler
     void phantom();
     void makeOwn();
-    bool visible() const;
+    bool visible();
 
     // Raw movement in the controlling order (no filter); false at the end.
     Ntx* control();
@@ -83,6 +86,7 @@ struct WorkArea::Impl {
     bool rawFirst();
     bool rawLast();
     bool rawNext();
+    void readAhead(const Ntx& ntx);
     bool rawPrev();
 
     void refreshShared();  // shared use: the count and records as another program left them
@@ -99,6 +103,21 @@ struct WorkArea::Impl {
     // Builds every open index anew from the finished table of a rewrite and
     // hands each to the writer, so that all go in place together.
     void rebuildIndexesWith(TableWriter& out, const char* model);
+};
+
+// Remembers the record pointer of an area and goes back to it.
+struct KeepPosition {
+    WorkArea::Impl& a;
+    uint32_t recno;
+    explicit KeepPosition(WorkArea::Impl& area) : a(area), recno(area.eof ? 0 : area.recno) {}
+    ~KeepPosition() {
+        try {
+            a.eof = a.bof = false;
+            a.cursorSynced = false;
+            if (recno) a.stand(recno); else a.phantom();
+        } catch (...) {
+        }
+    }
 };
 
 // A table or index name with its default extension when it has none.

@@ -27,25 +27,44 @@ void WorkArea::Impl::commit() {
 void WorkArea::Impl::stand(uint32_t n) {
     lockChecked = 0;
     recno = n;
-    cur = dbf.record(n);
+    unread = n;
+}
+
+const char* WorkArea::Impl::rec() {
+    if (unread) {
+        curBytes = dbf.record(unread);
+        unread = 0;
+    }
+    return curBytes;
+}
+
+const char* WorkArea::Impl::shown() {
+    // Outside an operation a record that can no longer be read (the file
+    // shrank under us) is reported like any other failure and reads as blank.
+    if (unread && !guarded("READ", given, [&] { rec(); })) {
+        curBytes = blank.data();
+        unread = 0;
+    }
+    return curBytes;
 }
 
 void WorkArea::Impl::phantom() {
     recno = dbf.count() + 1;
-    cur = blank.data();
+    curBytes = blank.data();
+    unread = 0;
     eof = true;
     cursorSynced = false;
 }
 
 void WorkArea::Impl::makeOwn() {
-    if (cur != own.data()) {
-        own.assign(cur, static_cast<size_t>(dbf.recordSize()));
-        cur = own.data();
+    if (rec() != own.data()) {
+        own.assign(curBytes, static_cast<size_t>(dbf.recordSize()));
+        curBytes = own.data();
     }
 }
 
-bool WorkArea::Impl::visible() const {
-    if (settings.skipErased && cur[0] == '*') return false;
+bool WorkArea::Impl::visible() {
+    if (settings.skipErased && rec()[0] == '*') return false;
     return !filter || filter(self);
 }
 
@@ -68,7 +87,7 @@ std::string WorkArea::Impl::keyOf(const IndexSlot& slot, const char* rec) const 
 void WorkArea::Impl::syncCursor() {
     if (cursorSynced) return;
     Ntx& ntx = *control();
-    const std::string key = keyOf(*indexes[static_cast<size_t>(order - 1)], cur);
+    const std::string key = keyOf(*indexes[static_cast<size_t>(order - 1)], rec());
     if (!ntx.find(key, recno)) ntx.seek(key);
     cursorSynced = true;
 }
@@ -108,11 +127,25 @@ bool WorkArea::Impl::rawNext() {
             if (onCurrent ? !ntx->next() : !ntx->valid()) return false;
         }
         stand(indexRecno(*ntx));
+        readAhead(*ntx);
         return true;
     }
     if (recno >= dbf.count()) return false;
     stand(recno + 1);
     return true;
+}
+
+// Walking forward in index order reads records far apart; asking for the
+// next few early lets their reads overlap instead of waiting on each in turn.
+void WorkArea::Impl::readAhead(const Ntx& ntx) {
+    constexpr int kAhead = 8;
+    const uint32_t count = dbf.count();
+    auto hint = [&](uint32_t n) {
+        if (n != 0 && n <= count) dbf.prefetch(n);
+    };
+    hint(ntx.recnoAhead(kAhead));
+    if (ntx.recnoAhead(-1) == 0)  // first in its page: the ones before that as well
+        for (int k = 1; k < kAhead; ++k) hint(ntx.recnoAhead(k));
 }
 
 bool WorkArea::Impl::rawPrev() {
@@ -263,7 +296,8 @@ bool WorkArea::seek(std::string_view key, bool soft) {
             a.cursorSynced = true;
         }
         while (any && !a.visible()) any = a.rawNext();
-        if (any) hit = a.keyOf(slot, a.cur).compare(0, wanted.size(), wanted) == 0;
+        // The key under the index cursor is the record's; the record itself is read only when asked for.
+        if (any) hit = ntx->key().compare(0, wanted.size(), wanted) == 0;
         if (!any || (!hit && !soft)) a.phantom();
         a.found = hit;
     });
@@ -299,6 +333,29 @@ bool WorkArea::locate(const Filter& condition) {
             }
     });
     return a.found;
+}
+
+void WorkArea::eachShown(int field, const std::function<void(std::string_view)>& each) {
+    Impl& a = *impl_;
+    if (!a.isOpen() || field < 0 || field >= static_cast<int>(a.dbf.fields().size())) return;
+    const size_t offset = static_cast<size_t>(a.dbf.offset(field));
+    const size_t len = static_cast<size_t>(a.dbf.fields()[static_cast<size_t>(field)].len);
+    guarded("COUNT", a.given, [&] {
+        a.commit();
+        a.refreshShared();
+        if (!a.filter) {
+            const bool skipErased = a.settings.skipErased;
+            a.dbf.scan(offset + len, [&](const char* rec) {
+                if (!(skipErased && rec[0] == '*')) each(std::string_view(rec + offset, len));
+            });
+            return;
+        }
+        KeepPosition keep(a);
+        for (uint32_t n = 1; n <= a.dbf.count(); ++n) {
+            a.stand(n);
+            if (a.visible()) each(a.bytes(field));
+        }
+    });
 }
 
 long WorkArea::count() {

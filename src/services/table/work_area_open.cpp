@@ -52,9 +52,9 @@ int WorkArea::Impl::fieldOrFail(std::string_view name, const char* model) const 
     return i;
 }
 
-std::string_view WorkArea::Impl::bytes(int field) const {
+std::string_view WorkArea::Impl::bytes(int field) {
     const auto& f = dbf.fields()[static_cast<size_t>(field)];
-    return {cur + dbf.offset(field), static_cast<size_t>(f.len)};
+    return {shown() + dbf.offset(field), static_cast<size_t>(f.len)};
 }
 
 void WorkArea::Impl::openTable(std::string_view path, OpenMode how) {
@@ -169,7 +169,8 @@ void WorkArea::Impl::closeTable() {
     recno = 0;
     eof = bof = true;
     found = false;
-    cur = nullptr;
+    curBytes = nullptr;
+    unread = 0;
     dirty = false;
 }
 
@@ -234,7 +235,7 @@ uint32_t WorkArea::reccount() const { return impl_->isOpen() ? impl_->dbf.count(
 bool WorkArea::eof() const { return impl_->eof; }
 bool WorkArea::bof() const { return impl_->bof; }
 bool WorkArea::found() const { return impl_->found; }
-bool WorkArea::deleted() const { return impl_->isOpen() && impl_->cur && impl_->cur[0] == '*'; }
+bool WorkArea::deleted() const { return impl_->isOpen() && (impl_->curBytes || impl_->unread) && impl_->shown()[0] == '*'; }
 int WorkArea::recordSize() const { return impl_->isOpen() ? impl_->dbf.recordSize() : 0; }
 int WorkArea::headerSize() const { return impl_->isOpen() ? impl_->dbf.headerSize() : 0; }
 
@@ -266,7 +267,9 @@ std::string WorkArea::str(std::string_view field) const {
     return text;
 }
 
+double storedNumber(std::string_view stored) { return codec::parseNumber(stored); }
 double WorkArea::num(std::string_view field) const { return codec::parseNumber(strView(field)); }
+double WorkArea::num(int field) const { return codec::parseNumber(strView(field)); }
 bool WorkArea::logical(std::string_view field) const { return codec::parseLogical(strView(field)); }
 
 }  // namespace mq

@@ -139,6 +139,7 @@ ProgramDriver::Outcome ProgramDriver::runProgram() {
 State& ProgramDriver::prepareCatalogue() {
     setSetting("COLOUR.SET", "DAT", std::string("C"));
     State& st = *state_;
+    setUpHelp(st);
     bindProgramKeys(st);
     loadSettings(st);
     createDataFiles(st);

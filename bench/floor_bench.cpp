@@ -1,0 +1,78 @@
+// The floors under the substring scan: the table read with pread in 256 KiB
+// blocks and the same test run on each title, and the same reads with no
+// test at all.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "bench_files.h"
+#include "register.h"
+#include "video_data.h"
+
+namespace mq::bench {
+namespace {
+
+constexpr size_t kBlock = 256 * 1024;
+
+// The prepared table as a plain file: where its records lie.
+class TableBytes {
+public:
+    explicit TableBytes(long n) : file_(preparedTable(n)) {
+        TableSettings settings;
+        WorkArea area(1, settings);
+        if (!area.use(file_.string())) throw std::runtime_error("cannot open " + file_.string());
+        header_ = size_t(area.headerSize());
+        width_ = size_t(area.recordSize());
+        end_ = header_ + uint64_t(area.reccount()) * width_;
+        area.close();
+        fd_ = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) throw std::runtime_error("cannot open " + file_.string());
+        block_ = kBlock / width_ * width_;
+        bytes_ = std::make_unique<char[]>(block_);
+    }
+    ~TableBytes() { ::close(fd_); }
+    TableBytes(const TableBytes&) = delete;
+    TableBytes& operator=(const TableBytes&) = delete;
+
+    // Calls each(record) for every record, read block by block.
+    template <class Each>
+    void forEach(Each&& each) {
+        for (uint64_t at = header_; at < end_; at += block_) {
+            const size_t want = size_t(std::min<uint64_t>(block_, end_ - at));
+            const ssize_t got = ::pread(fd_, bytes_.get(), want, off_t(at));
+            if (got < 0 || size_t(got) != want) throw std::runtime_error("short read of " + file_.string());
+            for (size_t r = 0; r + width_ <= want; r += width_) each(bytes_.get() + r);
+        }
+    }
+
+private:
+    std::filesystem::path file_;
+    size_t header_ = 0, width_ = 0, block_ = 0;
+    uint64_t end_ = 0;
+    int fd_ = -1;
+    std::unique_ptr<char[]> bytes_;
+};
+
+void scanWithPread(benchmark::State& state, long n) {
+    TableBytes table(n);
+    const size_t title = 1 + 4;  // deletion byte, TNUM
+    long matches = 0;
+    for (auto _ : state) {
+        matches = 0;
+        table.forEach([&](const char* record) { matches += titleMatches(std::string_view(record + title, 30)); });
+    }
+    state.counters[kResult] = double(matches);
+}
+
+void copyWithPread(benchmark::State& state, long n) {
+    TableBytes table(n);
+    for (auto _ : state) table.forEach([](const char* record) { benchmark::DoNotOptimize(record); });
+}
+
+const bool registered = registerSized("Scan", "pread", scanWithPread) && registerSized("Scan", "copy", copyWithPread);
+
+}  // namespace
+}  // namespace mq::bench

@@ -1,0 +1,42 @@
+// A read-only view of a table file through the page cache, for reads that
+// jump about (index order, seeks): one copy per record and no system call,
+// whatever the table's size.
+//
+// Another program shrinking the file under the view would make the next
+// touch of a page past its new end raise SIGBUS. The view catches that for
+// the copy it is making, maps a zero page there and answers that the file
+// no longer holds the bytes, so the caller reports it like a short read.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace mq::io {
+
+class RecordMap {
+public:
+    RecordMap() = default;
+    ~RecordMap() { reset(); }
+    RecordMap(const RecordMap&) = delete;
+    RecordMap& operator=(const RecordMap&) = delete;
+
+    // Maps bytes [0, length) of fd, replacing an earlier view; false when the
+    // file cannot be mapped (the caller reads with pread instead).
+    bool cover(int fd, uint64_t length);
+    void reset();
+    uint64_t length() const { return length_; }
+    // Copies n bytes at off to out; false when they lie outside the view or
+    // the file has shrunk under it (the view is then dropped).
+    bool copy(void* out, size_t n, uint64_t off);
+    // A hint that n bytes at off will be copied soon.
+    void prefetch(uint64_t off, size_t n) const {
+        if (!base_ || off > length_ || n > length_ - off) return;
+        const char* from = static_cast<const char*>(base_) + off;
+        for (size_t line = 0; line < n; line += 64) __builtin_prefetch(from + line);
+    }
+
+private:
+    void* base_ = nullptr;
+    uint64_t length_ = 0;
+};
+
+}  // namespace mq::io
