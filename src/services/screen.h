@@ -259,9 +259,11 @@ int viewText(int top, int left, int bottom, int right, std::string_view text, co
 // One column of rows with a heading (its text and a divider row under it) and
 // a highlight bar in the enhanced colour; Up, Down, PgUp, PgDn, Ctrl+PgUp
 // (first) and Ctrl+PgDn (last) move it. The rows are the caller's, counted
-// when the list opens; draw() gives a row's text and colour. The handler sees
-// each status and each other key and answers; Redraw draws the rows again
-// (after the caller changed them).
+// when the list opens; draw() gives a row's text and colour, and is called
+// for every row drawn: all rows of the page when it opens, scrolls or is
+// redrawn, the row left and the row reached when the highlight moves within
+// the page. The handler sees each status and each other key and answers;
+// Redraw draws the rows again (after the caller changed them).
 enum class BrowseStatus { Idle, AboveFirst, BelowLast, Empty, Key };
 enum class BrowseAnswer { Leave, Continue, Redraw };
 struct ListRow {
