@@ -112,6 +112,7 @@ struct Refusal {
 class ImportRefused : public Import, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(ImportRefused, AsksToTryAnother) {
+    if (std::string(GetParam().name) == "AccessDenied" && ::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     fs::create_directories(p.home() / "Locked");
     std::ofstream(p.home() / "Empty.txt");
     std::ofstream(p.home() / "Locked" / "Secret.txt") << "x";
@@ -125,7 +126,6 @@ TEST_P(ImportRefused, AsksToTryAnother) {
     keys({key::Esc, key::Esc, key::Esc});
     request("VIDUP", "", 5, 20);
     const std::string question = GetParam().message + "Try another? (Y/N): [ ]";
-    if (GetParam().message.find("DOS error 5") != std::string::npos && ::geteuid() == 0) return;  // root reads every file
     EXPECT_TRUE(shows("ask", 13, 5, question));
     EXPECT_TRUE(shows("again", 13, 5, "Esc=Cancel" + std::string(question.size() - 10, ' ')));
     EXPECT_TRUE(shows("again", 11, 5, "Path\\name of ASCII file: [ "));
