@@ -4,6 +4,7 @@
 #include "help_fixture.h"
 
 #include "help/help_table.h"
+#include "support/temp_dir.h"
 
 namespace mq::test {
 namespace {
@@ -266,6 +267,43 @@ TEST_F(Editor, F4InKeywordBrowsingEditsTheBrowsedEntry) {
     EXPECT_EQ(t.at(0).text, "Request text");
     EXPECT_EQ(t.at(1).key, "OTHER                     ");
     EXPECT_EQ(t.at(1).text, "Browsed text more");
+}
+
+// Entries written, moved and referred to in the program go back into the
+// text format of help/ and build into the same table.
+TEST_F(Editor, AnAuthoredTableExportedAndRebuiltGivesTheSameEntries) {
+    useEntries({entry("MAINMENU|", "Main Menu", "Shared text", "Main Menu")}, kWithKeywords);
+    keys({key::F4, "A text long enough to be wrapped by the editor at the width of its window, twice over: "
+                   "the soft line ends go into the memo.",
+          key::Enter, key::Enter, "  An indented line ", key::F2, "Written", key::Enter, key::Enter, key::Enter,
+          "second", key::Enter, "I", key::F5, key::Up, key::Left, key::F2, key::Esc});
+    request("VIDUP", "AF", 5, 20);
+    keys({key::F4, key::F1, key::Enter, "R", key::F2, key::Enter, key::Enter, key::Enter, key::Enter, "D", key::Esc});
+    request("VIDDEL", "", 3, 4);
+    const auto authored = help::readHelpTable(p.file("HELP.PLS"));
+    ASSERT_EQ(authored.size(), 3u);
+    EXPECT_NE(authored[1].text.find("\x8D\n"), std::string::npos);
+    EXPECT_EQ(authored[1].keyword2, "SECOND");
+    EXPECT_NE(authored[1].rows, 0);
+    EXPECT_EQ(authored[2].referred, "MAINMENU");
+    std::string why;
+    const auto parsed = help::parseHelpSource(help::formatHelpSource(authored), &why);
+    EXPECT_EQ(why, "");
+    TempDir rebuilt;
+    ASSERT_TRUE(help::writeHelpTable(rebuilt.path(), parsed));
+    const auto again = help::readHelpTable(rebuilt.path() / "HELP.PLS");
+    ASSERT_EQ(again.size(), authored.size());
+    for (size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].key, authored[i].key);
+        EXPECT_EQ(again[i].title, authored[i].title);
+        EXPECT_EQ(again[i].subject, authored[i].subject);
+        EXPECT_EQ(again[i].keyword1, authored[i].keyword1);
+        EXPECT_EQ(again[i].keyword2, authored[i].keyword2);
+        EXPECT_EQ(again[i].referred, authored[i].referred);
+        EXPECT_EQ(again[i].text, authored[i].text);
+        EXPECT_EQ(std::vector<int>({again[i].top, again[i].left, again[i].rows, again[i].cols}),
+                  std::vector<int>({authored[i].top, authored[i].left, authored[i].rows, authored[i].cols}));
+    }
 }
 
 }  // namespace
