@@ -5,11 +5,13 @@ JOBS ?= $(shell nproc)
 BUILD := build
 TESTBUILD := build-test
 RUNDIR ?= $(CURDIR)/run
+# No "Entering directory" lines between the compiler's own.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all run test bench fuzz clean
 
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMQ_TESTS=OFF
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: all
@@ -18,7 +20,7 @@ run: all
 	cd $(RUNDIR) && MOVIQUARIUM_HOME=$(RUNDIR) $(CURDIR)/$(BUILD)/moviquarium
 
 test:
-	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DMQ_SANITIZE=ON -DMQ_TESTS=ON
+	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DMQ_SANITIZE=ON -DBUILD_TESTING=ON
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)
 

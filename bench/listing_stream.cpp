@@ -7,6 +7,8 @@
 namespace mq::bench {
 namespace {
 
+using namespace std::string_literals;
+
 constexpr int kVideosPerPage = 51;
 
 void heading(int page, const ListingLine& line) {
@@ -14,7 +16,8 @@ void heading(int page, const ListingLine& line) {
     char number[16];
     std::snprintf(number, sizeof number, "%10d", page);
     const std::string page_ = std::string("Page") + number;
-    line("\r\n" + page_ + "\x1BW\x01   Moviquarium Listing\x1BW\x00\x1BM", page_ + "   Moviquarium Listing", false);
+    // A string literal of its own length: the NUL that ends double width is one of its bytes.
+    line("\r\n" + page_ + "\x1BW\x01   Moviquarium Listing\x1BW\x00\x1BM"s, page_ + "   Moviquarium Listing", false);
     line("\r\nAs Of:12/20/26", "As Of:12/20/26", false);
     line("\r\n ", " ", false);
     const std::string columns = "Tape# Start R  C               Title                           Star";

@@ -5,6 +5,9 @@
 #include <cairo-pdf.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "bench_files.h"
 #include "listing_stream.h"
@@ -16,6 +19,17 @@ namespace {
 
 using namespace mq;
 
+// The pages of a PDF cairo wrote: its page objects, "/Type /Page" not followed by "s".
+double pdfPages(const std::filesystem::path& pdf) {
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string mark = "/Type /Page";
+    double pages = 0;
+    for (size_t at = bytes.find(mark); at != std::string::npos; at = bytes.find(mark, at + 1))
+        pages += at + mark.size() < bytes.size() && bytes[at + mark.size()] != 's';
+    return pages;
+}
+
 void renderedListing(benchmark::State& state, long n) {
     const auto pdf = bench::scratchFile("listing.pdf");
     for (auto _ : state) {
@@ -23,6 +37,7 @@ void renderedListing(benchmark::State& state, long n) {
         bench::listingStream(n, [&](std::string_view bytes, std::string_view, bool) { rendering.write(bytes); });
         rendering.finish();
     }
+    state.counters[bench::kResult] = pdfPages(pdf);
 }
 
 void cairoListing(benchmark::State& state, long n) {
@@ -52,6 +67,7 @@ void cairoListing(benchmark::State& state, long n) {
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
     }
+    state.counters[bench::kResult] = pdfPages(pdf);
 }
 
 const bool registered = bench::registerSized("PrintListing", "ours", renderedListing) &&

@@ -5,9 +5,9 @@
 
 namespace mq {
 
-CardNavigation cardNavigationStep() {
+CardNavigation cardNavigationStep(State& st) {
     CardNavigation nav;
-    if (M_SET_ON()) {
+    if (M_SET_ON(st.mouse)) {
         say(23, 33, "   ESC=Exit   ");
         prompt(23, 10, "TOP");
         prompt(23, 20, "PREV");
@@ -30,7 +30,7 @@ void endMessage(State& st) {
     WIN2(st);
     say(11, 29, "T-t-t-thats All Folks");
     say(12, 28, "{No More For That Input}");
-    shortPause();
+    shortPause(st);
     WORK(st);
     st.main().goTop();
 }

@@ -98,8 +98,10 @@ bool refuseFileName(State& st, WorkArea& settings) {
 std::string fileNameProblem(const std::string& name) {
     const std::string plain = trimmed(name);
     if (plain.empty()) return "A File Name Is Needed For The Data Files!";
-    if (plain.find_first_of("/\\") != std::string::npos || plain.find("..") != std::string::npos)
-        return "File Name Must Be A Plain Name, Without '/', '\\' Or '..'!";
+    // A leading dot makes "." or ".." (the directory itself, or its parent)
+    // or a hidden file that no directory listing shows.
+    if (plain.find_first_of("/\\") != std::string::npos || plain.find("..") != std::string::npos || plain[0] == '.')
+        return "File Name Must Be A Plain Name, Without '/', '\\', '..' Or A Leading '.'!";
     return {};
 }
 

@@ -78,17 +78,8 @@ void drawCardFrame(State& st, std::string_view title, int titleCol) {
     for (int row : {3, 5, 7, 10, 22}) say(row, 1, st.LINE1);
 }
 
-namespace {
-std::function<void()>& pauseObserver() {
-    static std::function<void()> observer;
-    return observer;
-}
-}  // namespace
-
-void setPauseObserver(std::function<void()> observer) { pauseObserver() = std::move(observer); }
-
-void shortPause() {
-    if (pauseObserver()) pauseObserver()();
+void shortPause(State& st) {
+    if (st.pauseObserver) st.pauseObserver();
     sleepSeconds(0.4);
 }
 

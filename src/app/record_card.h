@@ -29,7 +29,7 @@ struct CardNavigation {
 };
 // Row 23 key line (or the mouse light-bar) and a silent wait: F1 and F10 do
 // not react here.
-CardNavigation cardNavigationStep();
+CardNavigation cardNavigationStep(State& st);
 
 enum class CardOutcome {
     Shown,  // show the card again for the record now current
@@ -40,10 +40,8 @@ enum class CardOutcome {
 // Moves as the navigation asked and tells whether the card goes on.
 CardOutcome applyCardNavigation(State& st, const CardNavigation& nav);
 
-// The pause that keeps a message on the screen without waiting for a key.
-void shortPause();
-// Called at the start of every such pause: lets a test read the message that
-// the screen shows only for the pause.
-void setPauseObserver(std::function<void()> observer);
+// The pause that keeps a message on the screen without waiting for a key;
+// st.pauseObserver sees each one.
+void shortPause(State& st);
 
 }  // namespace mq

@@ -25,6 +25,7 @@ void WORK(State& st) {
 }
 
 void PAWS(State& st) {
+    ProcScope proc{"PAWS"};
     const ScreenModesGuard printing;  // the run's console and print switches come back
     setPrint(false);
     setConsole(true);

@@ -2,13 +2,18 @@
 // directly. Names are the design's own, so a maintainer finds them by the
 // names the screens and the help table use.
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/help_settings.h"
+#include "mouse/mouse_translator.h"
 #include "services/screen.h"
 #include "services/table.h"
 
 namespace mq {
+
 
 struct State {
     // Tables: the program's own tables share the main work area (1); the help
@@ -45,6 +50,15 @@ struct State {
     std::string ANS;       // answer to "Another?" and the erase questions
     double ZAT = 0;        // record number of the video being added
     Value X = 0.0;         // scratch, shared by convention
+
+    // --- kept for the whole run by the services the program switches on ---
+    std::optional<help::Options> HELPOPTN;  // the help settings; none before the set-up or after a blank name
+    std::string HELPCODE;     // stands for the field name when a request names none; never set yet
+    bool HELPACTIVE = false;  // a help request is being served
+    MouseTranslator mouse;  // the mouse keystroke translator and its countdowns
+    // Test seam: called at the start of every short pause, so a test can read
+    // a message the screen shows only for the pause.
+    std::function<void()> pauseObserver;
 
     // The program's colour string: S/B,E/BAC,B.
     std::string colourString() const { return S + "/" + B + "," + E + "/" + BAC + "," + B; }

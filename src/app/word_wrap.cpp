@@ -5,13 +5,14 @@
 #include <cctype>
 
 #include "app/screen_helpers.h"
+#include "app/word_wrap.h"
 
 namespace mq {
 namespace {
 
 constexpr size_t kWidth = 60;
 constexpr int kLines = 8;
-using Lines = std::array<std::string, kLines>;
+using Lines = SynopsisLines;
 
 size_t trimmedLength(const std::string& text) {
     const size_t last = text.find_last_not_of(' ');
@@ -58,12 +59,14 @@ void justify(std::string& line) {
     }
 }
 
-// False when the text does not fit in the eight lines; the lines are then
-// left as they were.
-bool rewrap(Lines& lines, bool justifying) {
+}  // namespace
+
+bool rewrapSynopsis(Lines& lines, bool justifying) {
     Lines out = lines;
+    for (std::string& line : out) line = fitted(line);
     int target = 0;
     std::string carried = trimmedLength(out[0]) == kWidth ? out[0] : std::string();
+    bool endsAtBlank = false;  // the carried text stopped at a blank, not inside a word
     for (int pass = 1; pass <= kLines - 1; ++pass) {
         // One break a pass: a rest still longer than a line goes on to the
         // next line instead of overwriting the one just written.
@@ -71,11 +74,18 @@ bool rewrap(Lines& lines, bool justifying) {
             size_t p = carried.find_last_of(' ', kWidth - 1);  // 0-based: position p+1
             p = p == std::string::npos ? kWidth - 1 : p;
             out[target] = fitted(carried.substr(0, p));
+            endsAtBlank = carried.back() == ' ';
             carried = trimRight(carried.substr(p));
             if (justifying) justify(out[target]);
         }
         ++target;
-        carried = trimLeft(carried) + out[target];
+        // Only a line typed up to its last column runs on into the next
+        // one; a blank at a line end parts two words, wherever the next
+        // line begins, so one blank stays between them.
+        carried = trimLeft(carried);
+        if (!carried.empty() && endsAtBlank && out[target][0] != ' ') carried += ' ';
+        carried += out[target];
+        endsAtBlank = false;
         if (trimmedLength(carried) < kWidth) {
             out[target] = fitted(carried);
             carried.clear();
@@ -91,6 +101,8 @@ bool rewrap(Lines& lines, bool justifying) {
     return true;
 }
 
+namespace {
+
 void tellSynopsisTooLong(State& st) {
     const ScreenImage kept = saveScreen();
     BEEP(st);
@@ -105,6 +117,7 @@ void tellSynopsisTooLong(State& st) {
 }  // namespace
 
 void WORDWRAP(State& st, const std::string& WW) {
+    ProcScope proc{"WORDWRAP"};
     // WW names the first line ("COM1"); the others follow by number.
     size_t digits = WW.size();
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(WW[digits - 1]))) --digits;
@@ -116,7 +129,7 @@ void WORDWRAP(State& st, const std::string& WW) {
     Lines lines;
     for (int i = 0; i < kLines; ++i) lines[i] = fitted(area.str(name(i)));
     const Lines before = lines;
-    if (!rewrap(lines, st.RJ == "Y" || st.RJ == "y")) {
+    if (!rewrapSynopsis(lines, st.RJ == "Y" || st.RJ == "y")) {
         tellSynopsisTooLong(st);
         return;
     }

@@ -32,8 +32,8 @@ int changeCards(State& st) {
         // their own.
         setFormat({});
         if (nav.key != key::Esc) {
-            if (M_SET_ON()) say(23, 11, std::string(57, ' '));
-            nav = cardNavigationStep();
+            if (M_SET_ON(st.mouse)) say(23, 11, std::string(57, ' '));
+            nav = cardNavigationStep(st);
         }
         switch (applyCardNavigation(st, nav)) {
         case CardOutcome::Shown:

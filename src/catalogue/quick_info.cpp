@@ -31,10 +31,10 @@ void gatherNumbers(State& st) {
     st.ZZ = 0;
     st.YY = 1;
     if (!fileExists(st.tablePath())) return;
-    WorkArea& spare = st.db.selectFree();
-    if (!spare.use(st.tablePath())) return;
-    scanNumbers(st, spare);
-    spare.close();
+    WorkArea* spare = st.db.selectFree();
+    if (!spare || !spare->use(st.tablePath())) return;
+    scanNumbers(st, *spare);
+    spare->close();
 }
 
 std::string inputColours(const State& st, bool blinking) {

@@ -25,7 +25,7 @@ void noSuchVideo(State& st, const std::string& message) {
     WIN2(st);
     sayCentred(11, message);
     say(12, 34, "{Try Again!}");
-    shortPause();
+    shortPause(st);
     WorkArea& area = st.main();
     area.clearFilter();
     WORK(st);

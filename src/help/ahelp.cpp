@@ -9,10 +9,6 @@
 namespace mq {
 namespace {
 
-std::optional<help::Options> g_options;
-std::string g_helpCode;  // HELPCODE: stands for the field name when a request names none; never set here
-bool g_active = false;  // HELPACTIVE
-
 // A failure of the help table during a request: it ends the request, and
 // never reaches the program's handlers.
 struct HelpTableFault {};
@@ -46,8 +42,9 @@ void commandLoop(help::Request& r) {
 
 void serve(State& st, const help::Options& opt, const std::string& proc, int line, const std::string& var) {
     const WorkAreaGuard hostTables(st.db);
-    WorkArea& table = st.db.selectFree();
-    if (!help::HELPOPEN(table, help::tableFile(opt), OpenMode::Shared)) return;
+    WorkArea* free = st.db.selectFree();
+    if (!free || !help::HELPOPEN(*free, help::tableFile(opt), OpenMode::Shared)) return;
+    WorkArea& table = *free;
     struct Closing {
         WorkArea& table;
         ~Closing() {
@@ -55,16 +52,17 @@ void serve(State& st, const help::Options& opt, const std::string& proc, int lin
             table.close();
         }
     } closing{table};
-    g_active = true;
+    st.HELPACTIVE = true;
     struct Inactive {
-        ~Inactive() { g_active = false; }
-    } inactive;
+        State& st;
+        ~Inactive() { st.HELPACTIVE = false; }
+    } inactive{st};
 
     help::Request r{opt, table};
     r.row = cursorRow();
     r.col = cursorCol();
     r.hiddenCursor = !cursorVisible();
-    r.helpCode = g_helpCode;
+    r.helpCode = st.HELPCODE;
     const ScreenModesGuard hostScreen;
     const KeyBindingsGuard hostKeys(functionKeys());
     setInsertMode(false);
@@ -80,7 +78,7 @@ void serve(State& st, const help::Options& opt, const std::string& proc, int lin
         const bool named = var.find_first_not_of(' ') != std::string::npos;
         r.noField = !named;
         r.position = help::positionText(r.row, r.col);
-        r.find = help::helpKey(proc, named ? var : g_helpCode, r.position);
+        r.find = help::helpKey(proc, named ? var : st.HELPCODE, r.position);
         r.row24 = saveRect(24, 0, 24, kCols - 1);
         if (opt.diagnostics) help::showDiagnostics(r, proc, line, var);
         commandLoop(r);
@@ -93,23 +91,21 @@ void serve(State& st, const help::Options& opt, const std::string& proc, int lin
 
 int AHELP(State& st, const std::string& file, double, const std::string& options,
           std::vector<std::string>& colours) {
-    g_active = false;
-    g_options.reset();
+    st.HELPACTIVE = false;
+    st.HELPOPTN.reset();
     help::Options opt = help::parseOptions(file, options, colours);
     if (opt.base.empty()) return 0;
-    g_helpCode.clear();
-    g_options = std::move(opt);
+    st.HELPCODE.clear();
+    st.HELPOPTN = std::move(opt);
     // A table that cannot be made now is tried again by every request.
-    if (help::tableMissing(*g_options) && !help::createHelpTable(*g_options)) return -1;
-    if (help::indexesMissing(*g_options) && !help::buildHelpIndexes(st.db, *g_options)) return -1;
+    if (help::tableMissing(*st.HELPOPTN) && !help::createHelpTable(*st.HELPOPTN)) return -1;
+    if (help::indexesMissing(*st.HELPOPTN) && !help::buildHelpIndexes(st.db, *st.HELPOPTN)) return -1;
     return 1;
 }
 
 void AHELP(State& st, const std::string& proc, int line, const std::string& var) {
-    if (!g_options || g_active) return;
-    serve(st, *g_options, proc, line, var);
+    if (!st.HELPOPTN || st.HELPACTIVE) return;
+    serve(st, *st.HELPOPTN, proc, line, var);
 }
-
-const help::Options* helpOptions() { return g_options ? &*g_options : nullptr; }
 
 }  // namespace mq

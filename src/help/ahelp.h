@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/state.h"
-#include "help/help_options.h"
 
 namespace mq {
 
@@ -19,8 +18,5 @@ int AHELP(State& st, const std::string& file, double line, const std::string& op
 // field being edited ("" outside an input form). Shows the entry for that
 // place and puts every piece of the program's screen and state back after.
 void AHELP(State& st, const std::string& proc, int line, const std::string& var);
-
-// The settings of the last set-up; nullptr before it or after a blank name.
-const help::Options* helpOptions();
 
 }  // namespace mq

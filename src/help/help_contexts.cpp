@@ -36,6 +36,16 @@ const std::vector<HelpContext>& helpContexts() {
         {"ANDOR", "\"{A}nd/{O}r?\"", {"ANSWER"}},
         {"VIDUTIL", "\"}Utilities{\" menu and \"Upgrade To 7.50\"", {"LOCATION", "SELECTN"}},
         {"PRINT", "\"}Printer SetUp{\"", {"ELITE", "PICA", "DW", "DH", "CONDEN"}},
+        {"HELP", "F1: the highest tape number in use and the next missing one", {}},
+        {"WORDWRAP", "\"The Synopsis Is Too Long To Re-Wrap Into Eight Lines!\"", {}},
+        {"PAWS", "\"Print Paused...\"", {}},
+        {"EXPR_ERROR", "a faulty expression reported on row 0", {}},
+        {"UNDEF_ERROR", "an undefined name reported on row 0", {}},
+        {"MISC_ERROR", "another failure reported on row 0", {}},
+        {"OPEN_ERROR", "\"Can't Find Drive/File\" and \"Program Files Missing\"", {}},
+        {"DB_ERROR", "a table or index failure reported on row 0", {}},
+        {"PRINT_ERROR", "\"Printer Not Ready!  Retry? (Y/N)\"", {}},
+        {"DISK_FULL", "\"The Disk Is Full!\"", {}},
     };
     return contexts;
 }

@@ -1,6 +1,8 @@
-// Where F10 can be pressed: each screen's procedure name (what the help key
-// starts with) and the input fields it edits. The shipped help texts hold an
-// entry for every procedure and every field listed here.
+// Every screen that waits for a key, by the procedure name it reports while
+// it waits (what the help key starts with, and the NAME a failure handler is
+// given), with the input fields it edits. Every ProcScope of the program
+// opens one of these names; the shipped help texts hold an entry for every
+// procedure and every field listed here. Tests check all three.
 #pragma once
 #include <string>
 #include <vector>

@@ -51,6 +51,14 @@ bool copyShipped(const fs::path& shipped, const fs::path& dir, const std::string
 
 }  // namespace
 
+bool isHelpTableFile(const fs::path& name) {
+    const std::string file = name.filename().string();
+    if (file == kStamp) return true;
+    for (const char* help : kFiles)
+        if (file == help) return true;
+    return false;
+}
+
 std::optional<fs::path> shippedHelpDirectory() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);

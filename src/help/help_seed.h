@@ -18,4 +18,8 @@ std::optional<std::filesystem::path> shippedHelpDirectory();
 // where a table was needed.
 bool seedHelpTable(const std::filesystem::path& shipped, const std::filesystem::path& programDir);
 
+// A file of the shipped help table (or its HELP.SUM): seedHelpTable's to
+// copy, so that the checksum stamp goes with it.
+bool isHelpTableFile(const std::filesystem::path& name);
+
 }  // namespace mq::help

@@ -249,8 +249,9 @@ bool writeHelpTable(const fs::path& dir, const std::vector<SourceEntry>& entries
     const std::string table = (dir / "HELP.PLS").string();
     if (!createTable(table, helpFields())) return false;
     Workspace ws;
-    WorkArea& area = ws.selectFree();
-    if (!area.use(table, OpenMode::Exclusive)) return false;
+    WorkArea* free = ws.selectFree();
+    if (!free || !free->use(table, OpenMode::Exclusive)) return false;
+    WorkArea& area = *free;
     for (const SourceEntry& e : entries) {
         if (!area.appendBlank()) return false;
         const bool stored = area.replace("HELPKEY", e.key) && area.replace("HELPTITL", e.title) &&

@@ -56,8 +56,9 @@ bool createHelpTable(const Options& o) {
 
 bool buildHelpIndexes(Workspace& ws, const Options& o) {
     const WorkAreaGuard back(ws);
-    WorkArea& area = ws.selectFree();
-    if (!HELPOPEN(area, tableFile(o), OpenMode::Exclusive)) return false;
+    WorkArea* free = ws.selectFree();
+    if (!free || !HELPOPEN(*free, tableFile(o), OpenMode::Exclusive)) return false;
+    WorkArea& area = *free;
     const FailureHandlerScope quiet([](const Failure&) { return false; });
     const bool built = area.indexOn("HELPKEY", indexFile(o.keyIndex)) &&
                        area.indexOn("HELPSUBJ", indexFile(o.subjectIndex), true) &&

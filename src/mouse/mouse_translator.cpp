@@ -8,6 +8,7 @@
 namespace mq {
 
 MouseTranslator::MouseTranslator(Push push) : push_(std::move(push)) {}
+MouseTranslator::MouseTranslator() : MouseTranslator([](int code) { return pushKey(code); }) {}
 
 void MouseTranslator::handle(const TermEvent& event) {
     switch (event.kind) {

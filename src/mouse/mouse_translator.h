@@ -15,6 +15,7 @@ public:
     // and the key is then simply lost.
     using Push = std::function<bool(int code)>;
     explicit MouseTranslator(Push push);
+    MouseTranslator();  // pushes into the keyboard's type-ahead queue
 
     void handle(const TermEvent& event);
 

@@ -17,7 +17,7 @@ int foundCards(State& st) {
         clearScreen();
         drawCardFrame(st, "}Found!{", 36);
         VIDVIEW(st);
-        switch (applyCardNavigation(st, cardNavigationStep())) {
+        switch (applyCardNavigation(st, cardNavigationStep(st))) {
         case CardOutcome::Shown:
             continue;
         case CardOutcome::Left:

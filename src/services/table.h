@@ -181,7 +181,9 @@ public:
     Workspace();
     ~Workspace();  // closes every table
     WorkArea& select(int number);  // makes it current
-    WorkArea& selectFree();        // the lowest unused area, made current
+    // The lowest unused area, made current; nullptr, the current area kept,
+    // when every area holds a table.
+    WorkArea* selectFree();
     WorkArea& current();
     int currentNumber() const;
     void closeAll();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 
 #include "app/colour_setup.h"
 #include "app/screen_helpers.h"
@@ -33,10 +32,18 @@ int waitKey(const std::string& text) {
     return pressAnyKey();
 }
 
-int waitForOneOf(const std::string& text, const std::string& letters) {
+// A question on row 0 is its own prompt: it waits for one of its letters
+// with the cursor after it, without the acknowledgement line below, and is
+// gone once answered, so only one question is ever on the screen.
+int askOnRowZero(const std::string& question, const std::string& letters) {
+    say(0, 0, question);
     for (;;) {
-        const int k = waitKey(text);
-        if (k > 0 && k < 256 && letters.find(static_cast<char>(k)) != std::string::npos) return k;
+        setCursor(0, static_cast<int>(question.size()));
+        const int k = waitAnyKey();
+        if (k > 0 && k < 256 && letters.find(static_cast<char>(k)) != std::string::npos) {
+            clearRow(0, 0);
+            return k;
+        }
     }
 }
 
@@ -75,49 +82,63 @@ bool isCommand(const std::string& model) {
 }
 
 bool routeFailure(State& st, const Failure& f) {
-    static const std::set<std::string> expression = {"zero divide", "subscript range"};
-    static const std::set<std::string> undefined = {"undefined identifier", "missing EXTERNAL", "not an array"};
-    static const std::set<std::string> table = {"database required", "lock required", "exclusive required",
-                                                "field numeric overflow", "index file corrupted"};
     const std::string name = currentProc();
     const int line = currentLine();
-    if (f.info == "type mismatch" || f.info == "expression error") {
+    const std::string info = f.info();
+    switch (f.kind) {
+    case FailureKind::TypeMismatch:
+    case FailureKind::ExpressionError:
         // A value-yielding operation is an expression; a command is not.
-        if (isCommand(f.model)) return MISC_ERROR(st, name, line, f.info, f.model);
-        return EXPR_ERROR(st, name, line, f.info, f.model);
+        if (isCommand(f.model)) return MISC_ERROR(st, name, line, info, f.model);
+        return EXPR_ERROR(st, name, line, info, f.model);
+    case FailureKind::ZeroDivide:
+    case FailureKind::SubscriptRange: return EXPR_ERROR(st, name, line, info, f.model);
+    case FailureKind::UndefinedIdentifier:
+    case FailureKind::MissingExternal:
+    case FailureKind::NotAnArray:
+        return UNDEF_ERROR(st, name, line, info, f.model, f.detail.empty() ? f.file : f.detail);
+    case FailureKind::RunError: return MISC_ERROR(st, name, line, info, f.model);
+    case FailureKind::OpenError: return OPEN_ERROR(st, name, line, info, f.model, f.file);
+    case FailureKind::DatabaseRequired:
+    case FailureKind::LockRequired:
+    case FailureKind::ExclusiveRequired:
+    case FailureKind::FieldNumericOverflow:
+    case FailureKind::IndexCorrupted: return DB_ERROR(st, name, line, info);
+    case FailureKind::PrinterError: return PRINT_ERROR(st, name, line);
+    case FailureKind::DiskFull: return DISK_FULL(st, f.file);
+    case FailureKind::OutOfMemory:
+    case FailureKind::MultipleErrors: endWithFailure(st, info);
     }
-    if (expression.count(f.info)) return EXPR_ERROR(st, name, line, f.info, f.model);
-    if (undefined.count(f.info))
-        return UNDEF_ERROR(st, name, line, f.info, f.model, f.detail.empty() ? f.file : f.detail);
-    if (f.info == "open error") return OPEN_ERROR(st, name, line, f.info, f.model, f.file);
-    if (table.count(f.info)) return DB_ERROR(st, name, line, f.info);
-    if (f.info == "printer error") return PRINT_ERROR(st, name, line);
-    if (f.info == "disk full") return DISK_FULL(st, f.file);
-    if (f.info == "out of memory" || f.info == "multiple errors") endWithFailure(st, f.info);
-    return MISC_ERROR(st, name, line, f.info, f.model);
+    return MISC_ERROR(st, name, line, info, f.model);
 }
 
 }  // namespace
 
 bool EXPR_ERROR(State&, const std::string&, int, const std::string& INFO, const std::string&) {
+    ProcScope proc{"EXPR_ERROR"};
     reportAndEnd(capitals(INFO), true);
 }
 
 bool MISC_ERROR(State&, const std::string&, int, const std::string& INFO, const std::string&) {
+    ProcScope proc{"MISC_ERROR"};
     reportAndEnd(capitals(INFO), true);
 }
 
-bool DB_ERROR(State&, const std::string&, int, const std::string& INFO) { reportAndEnd(capitals(INFO), true); }
+bool DB_ERROR(State&, const std::string&, int, const std::string& INFO) {
+    ProcScope proc{"DB_ERROR"};
+    reportAndEnd(capitals(INFO), true);
+}
 
 bool UNDEF_ERROR(State&, const std::string&, int, const std::string& INFO, const std::string&,
                  const std::string& _1) {
+    ProcScope proc{"UNDEF_ERROR"};
     reportAndEnd(capitals(INFO) + " " + _1, false);
 }
 
 bool PRINT_ERROR(State&, const std::string&, int) {
+    ProcScope proc{"PRINT_ERROR"};
     startReport();
-    say(0, 0, "Printer Not Ready!  Retry? (Y/N)");
-    const int answer = waitForOneOf("", "YyNn");
+    const int answer = askOnRowZero("Printer Not Ready!  Retry? (Y/N)", "YyNn");
     if (answer != 'Y' && answer != 'y') {
         clearScreen();
         endRun(kFailed);
@@ -128,6 +149,7 @@ bool PRINT_ERROR(State&, const std::string&, int) {
 
 bool OPEN_ERROR(State& st, const std::string&, int, const std::string&, const std::string& MODEL,
                 const std::string& _1) {
+    ProcScope proc{"OPEN_ERROR"};
     startReport();
     if (st.db.inUse() && MODEL == "USE") return false;
     const std::string file = capitals(_1);
@@ -138,8 +160,8 @@ bool OPEN_ERROR(State& st, const std::string&, int, const std::string&, const st
         waitKey("");
         endRun(kFailed);
     }
-    say(0, 0, "Can't Find Drive/File(" + file + ")! " + "{R}etry,{A}bort,{C}reate/Change? (R/A/C)");
-    switch (waitForOneOf("", "RrAaCc")) {
+    switch (askOnRowZero("Can't Find Drive/File(" + file + ")! " + "{R}etry,{A}bort,{C}reate/Change? (R/A/C)",
+                         "RrAaCc")) {
         case 'A':
         case 'a':
             clearScreen();
@@ -150,7 +172,11 @@ bool OPEN_ERROR(State& st, const std::string&, int, const std::string&, const st
             sayCentred(11, "Remember To Check Default Data Drive For Accuracy: " + file.substr(0, 2));
             sayCentred(12, "{Enter 'Z' For Data Drive To Create New Files}");
             waitKey("");
-            COLOUR(st);
+            {
+                // A drive still not ready on the settings screen asks again.
+                const HandlerStepsAside settingsScreen;
+                COLOUR(st);
+            }
             showCorrectedAndEnd(st);
         default:
             clearRow(0, 0);
@@ -159,6 +185,7 @@ bool OPEN_ERROR(State& st, const std::string&, int, const std::string&, const st
 }
 
 bool DISK_FULL(State& st, const std::string& _1) {
+    ProcScope proc{"DISK_FULL"};
     startReport();
     WIN2(st);
     sayCentred(11, "The Disk Is Full! " + capitals(_1) + " Is Left As It Was.");

@@ -20,7 +20,7 @@ bool PRINT_ERROR(State& st, const std::string& NAME, int LINE);
 // up (its files are as they were) and the run goes on.
 bool DISK_FULL(State& st, const std::string& _1);
 
-// Routes every failure of the services to its handler by its description.
+// Routes every failure of the services to its handler by its kind.
 void installFailureHandlers(State& st);
 
 // "out of memory", "multiple errors" and the like: shown, then the run ends.

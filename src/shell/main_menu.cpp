@@ -46,10 +46,12 @@ std::string menuDate(const Date& d) {
     return text;
 }
 
+// Four positions inside the date box; a count that needs more shows
+// "****", as full number fields do, instead of running over the border.
 std::string titleCount(double count) {
     char text[32];
     std::snprintf(text, sizeof text, "%4.0f", count);
-    return text;
+    return std::string(text).size() > 4 ? "****" : text;
 }
 
 void shadow(int top, int bottom, int col, int width) {

@@ -9,14 +9,14 @@
 #include "help/ahelp.h"
 #include "help/help_seed.h"
 #include "app/colour_setup.h"
+#include "shell/command_line.h"
 #include "shell/failure_handlers.h"
 #include "shell/main_menu.h"
 #include "app/screen_helpers.h"
+#include "mouse/mouse.h"
 
 namespace mq {
 namespace {
-
-constexpr const char* kVersion = "Version 1.0";
 
 // One printer code: the character a field holds at rest.
 std::string printerCode(const WorkArea& settings, const char* field) { return settings.str(field).substr(0, 1); }
@@ -30,7 +30,8 @@ void bindContextHelp(State& st) {
 }
 
 // An unset clock cannot be set by an ordinary user here, so the date check
-// asks once for the clock to be corrected and then lets a key go on.
+// asks once for the clock to be corrected and goes on; the title page's key
+// wait that follows is the one wait, with the request on the screen.
 void checkDate() {
     const Date date = today();
     if (!(date < Date{1990, 1, 1})) return;
@@ -40,7 +41,6 @@ void checkDate() {
     say(1, 0, text);
     say(3, 0, "The system clock has not been set: the date is before 1990.");
     say(4, 0, "Please have the system clock corrected; dates shown until then are wrong.");
-    if (today() < Date{1990, 1, 1}) pressAnyKey();
 }
 
 // The program's help options; MOVIQUARIUM_HELP_OPTIONS replaces them for
@@ -67,7 +67,7 @@ void TitleScreen(State& st) {
     sayCentred(8, "M  O  V  I  Q  U  A  R  I  U  M");
     sayCentred(9, rep(205, 31));
     sayCentred(11, "The Catalogue Of Your Video Tape Collection");
-    sayCentred(13, kVersion);
+    sayCentred(13, std::string("Version ") + programVersion());
     sayCentred(15, "Free Software: Use, Copy And Share It Freely");
 }
 
@@ -109,6 +109,9 @@ void loadSettings(State& st) {
 
 void MainProgram(State& st) {
     ProcScope proc{"STARTUP"};
+    // The mouse drives every screen from the first one; the terminal reports
+    // it only from here on, until the exit switches it off.
+    M_SET_ON();
     bindQuickNumbers(st);
     setMessageRow(24);
     TitleScreen(st);
@@ -156,7 +159,7 @@ int runWithHandlers(State& st, const std::function<void()>& body) {
             body();
             return 0;
         } catch (const std::bad_alloc&) {
-            endWithFailure(st, "out of memory");
+            endWithFailure(st, describe(FailureKind::OutOfMemory));
         } catch (const std::exception& e) {
             MISC_ERROR(st, currentProc(), currentLine(), std::string("internal error: ") + e.what(), "");
         }

@@ -1,6 +1,8 @@
 // The set-up screen's PgUp test of colours and what leaving it applies.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/colour_setup.h"
 #include "support/flow/shell_script.h"
 
@@ -70,6 +72,7 @@ struct Mode {
     std::string XX;
     unsigned recordsAfter;
 };
+void PrintTo(const Mode& c, std::ostream* os) { *os << c.name; }
 class SetUpMode : public ::testing::TestWithParam<Mode> {};
 
 TEST_P(SetUpMode, OnlyNewFilesModeReplacesTheCatalogue) {

@@ -28,6 +28,7 @@ struct PageCase {
     int videos;
     int secondPageFirst, secondPageRecords;  // after Page Down
 };
+void PrintTo(const PageCase& c, std::ostream* os) { *os << "videos " << c.videos; }
 
 const PageCase kPageCases[] = {
     {3, 1, 3},      // extras in slots 4 and 5
@@ -86,6 +87,7 @@ struct PickCase {
     void (*keys)(HeadlessTerminal&);
     std::string cardTitle;  // on the "}Change{" card
 };
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
 
 const PickCase kPickCases[] = {
     {"EnterOnFirst", 3, [](HeadlessTerminal& t) { t.press(key::Enter); }, numbered(1)},
@@ -154,6 +156,7 @@ struct MatchCase {
     int videos;
     int records;  // on the first page
 };
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << "videos " << c.videos; }
 
 class MatchListPage : public VideoFlowTest, public ::testing::WithParamInterface<MatchCase> {};
 

@@ -11,6 +11,7 @@ struct NavigationCase {
     int navigation;  // key at the navigation step
     int shown;       // record on the next card; 0: the end message and the list
 };
+void PrintTo(const NavigationCase& c, std::ostream* os) { *os << c.name; }
 
 const NavigationCase kNavigation[] = {
     {"PageUpToPrevious", 2, key::PgUp, 1},
@@ -68,6 +69,7 @@ struct MouseCase {
     char letter;  // picks the light-bar item that begins with it
     int shown;
 };
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << "letter '" << c.letter << "'"; }
 
 class CardNavigationMouse : public VideoFlowTest, public ::testing::WithParamInterface<MouseCase> {};
 

@@ -1,6 +1,8 @@
 // The message window, the working notice, the print pause and the signal.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 
 #include "app/screen_helpers.h"
@@ -89,6 +91,7 @@ struct Centring {
     std::string text;
     int col;
 };
+void PrintTo(const Centring& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 class Centred : public ::testing::TestWithParam<Centring> {};
 
 TEST_P(Centred, StartsAtFortyLessHalfTheLengthWithTheFractionDropped) {
@@ -99,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, Centred,
                          ::testing::Values(Centring{"{Correct or Contact Quorvel Software For New Copy!}", 14},
                                            Centring{"{Enter 'Z' For Data Drive To Create New Files}", 17},
                                            Centring{"Error Corrected, Program Will Now Exit", 21},
-                                           Centring{"{Restart To Continue}", 29}, Centring{"", 40}));
+                                           Centring{"{Restart To Continue}", 29}, Centring{"", 40}),
+                         [](const auto& info) { return "Length" + std::to_string(info.param.text.size()); });
 
 }  // namespace
 }  // namespace mq::test

@@ -1,10 +1,16 @@
 // The synopsis re-wrap over the eight lines of a record.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/screen_helpers.h"
+#include "app/word_wrap.h"
 #include "support/flow/shell_script.h"
 
 namespace mq::test {
@@ -34,12 +40,17 @@ Synopsis stored(const ProgramDriver& p) {
     return lines;
 }
 const std::string Full = words(11, "word") + " wordy";  // 60, ends inside a word
+// 59 characters, the rest of "wordy" first and "surface." last: a blank
+// was typed into column 60.
+const std::string Surface = "ish " + words(9, "abcd") + " x surface.";
+const std::string Own = words(10, "efgh") + " her own.";  // 58
 
 struct WrapCase {
     const char* name;
     std::string rj;
     Synopsis before, after;
 };
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 class WordWrap : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(WordWrap, RewrapsTheSynopsisInPlace) {
@@ -87,10 +98,70 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"AWordLongerThanALineLosesNothing", "N",
                  {" " + std::string(59, 'x'), std::string(60, 'y')},
                  {"", std::string(59, 'x'), std::string(59, 'y'), "y"}},
+        // A blank typed into the last column parts the words, also when the
+        // line overflows with text carried into it.
+        WrapCase{"ABlankAtTheLineEndStaysBetweenTheWords", "N",
+                 {Full, Surface, "They limp home."},
+                 {words(11, "word"), "wordyish " + words(9, "abcd") + " x", "surface. They limp home."}},
+        WrapCase{"ABlankAtTheLineEndStaysDownAChain", "N",
+                 {Full, Surface, Own, "the end."},
+                 {words(11, "word"), "wordyish " + words(9, "abcd") + " x", "surface. " + words(10, "efgh"),
+                  "her own. the end."}},
+        WrapCase{"ABlankAtTheLineEndStaysWhenJustifying", "Y",
+                 {Full, Surface, "They limp home."},
+                 {"word word word word word  word  word  word  word  word  word",
+                  "wordyish abcd abcd abcd abcd abcd  abcd  abcd  abcd  abcd  x", "surface. They limp home."}},
         WrapCase{"TheLastLineKeepsAFullLineThatFitsExactly", "N",
                  {"", "", "", "", "", "", Full, " " + words(11, "abcd")},
                  {"", "", "", "", "", "", words(11, "word"), "wordy " + words(11, "abcd")}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A synopsis typed straight on, as the card's editor takes it: each line
+// full to its last column before the next begins, wherever the blanks fall.
+SynopsisLines typedStraightOn(const std::string& text) {
+    SynopsisLines lines;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (i * 60 < text.size()) lines[i] = text.substr(i * 60, 60);
+    return lines;
+}
+
+std::vector<std::string> wordsOf(const SynopsisLines& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + " ";
+    std::istringstream in(all);
+    std::vector<std::string> found;
+    for (std::string word; in >> word;) found.push_back(word);
+    return found;
+}
+
+TEST(WordWrapModel, ASynopsisTypedStraightOnKeepsItsWords) {
+    std::mt19937 random(17);
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz.,'";
+    int rewrapped = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const size_t length = 60 + random() % 360;
+        while (text.size() < length) {
+            if (!text.empty()) text += ' ';
+            for (size_t n = 1 + random() % 12; n > 0; --n) text += letters[random() % letters.size()];
+        }
+        text.resize(std::min<size_t>(text.size(), 7 * 60));
+        const bool justifying = round % 2 == 1;
+        SynopsisLines lines = typedStraightOn(text);
+        const SynopsisLines typed = lines;
+        if (!rewrapSynopsis(lines, justifying)) {
+            EXPECT_EQ(lines, typed);  // left as typed
+            continue;
+        }
+        ++rewrapped;
+        std::vector<std::string> expected;
+        std::istringstream in(text);
+        for (std::string word; in >> word;) expected.push_back(word);
+        ASSERT_EQ(wordsOf(lines), expected) << "typed: " << text << (justifying ? " (justified)" : "");
+        for (const std::string& line : lines) ASSERT_EQ(line.size(), 60u);
+    }
+    EXPECT_GT(rewrapped, 2500);
+}
 
 TEST(WordWrapOverflow, TextThatDoesNotFitIsKeptAsTypedAndTheUserIsTold) {
     ProgramDriver p;

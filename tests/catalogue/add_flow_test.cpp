@@ -12,6 +12,7 @@ struct AddCase {
     std::vector<StoredVideo> records;  // in record order, after the one video there before
     double count;
 };
+void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
 
 class AddFlow : public VideoFlowTest, public ::testing::WithParamInterface<AddCase> {};
 

@@ -103,6 +103,7 @@ struct MissCase {
     int col;  // of the centred message
     std::string message;
 };
+void PrintTo(const MissCase& c, std::ostream* os) { *os << c.name; }
 
 const MissCase kMisses[] = {
     {"Number",
@@ -142,6 +143,7 @@ struct NothingTypedCase {
     const char* name;
     void (*keys)(HeadlessTerminal&);
 };
+void PrintTo(const NothingTypedCase& c, std::ostream* os) { *os << c.name; }
 
 const NothingTypedCase kNothingTyped[] = {
     {"NumberZero", [](HeadlessTerminal& t) { t.type("e0\r"); }},

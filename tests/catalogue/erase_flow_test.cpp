@@ -12,6 +12,7 @@ struct CardCase {
     void (*confirm)(VideoFlowTest&);
     bool erased;
 };
+void PrintTo(const CardCase& c, std::ostream* os) { *os << c.name; }
 
 const CardCase kCardCases[] = {
     {"EnterKeepsTheY", [](VideoFlowTest& t) { t.term().press(key::Enter); }, true},
@@ -88,6 +89,7 @@ struct TapeCase {
     const char* name;
     int features;  // on tape 4; tape 9 holds one more video
 };
+void PrintTo(const TapeCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<std::string> featureTitles(int n) {
     std::vector<std::string> titles;

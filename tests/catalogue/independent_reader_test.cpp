@@ -13,8 +13,6 @@ for r in table.records: print('live', int(r['TNUM'] or 0), r['TITLE'].rstrip())
 for r in table.deleted: print('deleted', int(r['TNUM'] or 0), r['TITLE'].rstrip())
 )";
 
-bool installed(const std::vector<std::string>& probe) { return runChild(probe, ".").exitCode == 0; }
-
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     size_t start = 0;
@@ -24,9 +22,8 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 TEST_F(VideoFlowTest, AbandonedAndErasedVideosAsOtherReadersSeeThem) {
-    if (!installed({"/usr/bin/python3", "-c", "import dbfread"}) ||
-        !installed({"/usr/bin/perl", "-MXBase::Index", "-e", "1"}))
-        GTEST_SKIP() << "python3-dbfread or libdbd-xbase-perl missing";
+    if (!pythonModuleInstalled("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
+    if (!perlModuleInstalled("XBase::Index")) GTEST_SKIP() << "libdbd-xbase-perl is not installed";
     addVideos({{4, "Alien"}, {4, "Aliens"}, {9, "Casablanca"}, {2, "Brazil"}});
     term().press(key::Esc);  // a new card abandoned
     run(VIDADD);

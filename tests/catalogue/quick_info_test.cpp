@@ -13,6 +13,7 @@ struct NumberCase {
     bool fiveAndUp;               // a filter passing tape numbers of 5 and more
     double highest, next;
 };
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 const NumberCase kNumberCases[] = {
     {"GapAfterThree", {1, 2, 2, 3, 5}, 0, false, 5, 4},

@@ -12,14 +12,15 @@ struct ReadCase {
     const char* text;
     int endKey;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class HelpReadKeys : public HelpTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(HelpReadKeys, EditTheField) {
     const ReadCase& c = GetParam();
     for (int k : c.keys) term().press(k);
-    WorkArea& area = st->db.selectFree();
-    help::Request r(*helpOptions(), area);
+    WorkArea& area = *st->db.selectFree();
+    help::Request r(*st->HELPOPTN, area);
     const std::string text = help::HELPREAD(r, 11, 10, c.start);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(r.key, c.endKey);
@@ -60,6 +61,7 @@ struct DialogCase {
     std::vector<int> keys;
     int choice;
 };
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
 
 class HelpQuestion : public HelpTest, public ::testing::WithParamInterface<DialogCase> {};
 
@@ -69,8 +71,8 @@ TEST_P(HelpQuestion, HotLettersArrowsEnterAndEsc) {
     for (int k : c.keys) term().press(k);
     say(13, 0, std::string(80, '.'));
     const std::string under = term().screenText();
-    WorkArea& area = st->db.selectFree();
-    help::Request r(*helpOptions(), area);
+    WorkArea& area = *st->db.selectFree();
+    help::Request r(*st->HELPOPTN, area);
     EXPECT_EQ(help::HELPDLOG(r, "Delete `Adding'?", c.first, c.second), c.choice);
     EXPECT_TRUE(shows("asked", 13, 22, "Delete `Adding'?"));
     EXPECT_TRUE(shows("asked", 15, 28, c.first));

@@ -17,6 +17,7 @@ std::vector<help::SourceEntry> subjects(int n) {
 struct Side {
     int col, left, right;
 };
+void PrintTo(const Side& c, std::ostream* os) { *os << "cursor in column " << c.col; }
 class IndexSide : public HelpTest, public ::testing::WithParamInterface<Side> {};
 
 TEST_P(IndexSide, StandsAwayFromTheCursor) {
@@ -30,13 +31,15 @@ TEST_P(IndexSide, StandsAwayFromTheCursor) {
     EXPECT_TRUE(shows("index", 6, GetParam().left + 1, "Subject A"));
     EXPECT_EQ(after, before);
 }
-INSTANTIATE_TEST_SUITE_P(Cases, IndexSide, ::testing::Values(Side{39, 48, 79}, Side{40, 0, 31}));
+INSTANTIATE_TEST_SUITE_P(Cases, IndexSide, ::testing::Values(Side{39, 48, 79}, Side{40, 0, 31}),
+                         [](const auto& info) { return "CursorInColumn" + std::to_string(info.param.col); });
 
 struct Marks {
     int subjects;
     const char* top;
     const char* bottom;
 };
+void PrintTo(const Marks& c, std::ostream* os) { *os << c.subjects << " subjects"; }
 class IndexMarks : public HelpTest, public ::testing::WithParamInterface<Marks> {};
 
 TEST_P(IndexMarks, OnlyPastTwelveSubjects) {
@@ -49,7 +52,8 @@ TEST_P(IndexMarks, OnlyPastTwelveSubjects) {
     EXPECT_TRUE(shows("index", 17, 79, GetParam().bottom));
     EXPECT_TRUE(shows("index", 17, 49, "Subject L"));
 }
-INSTANTIATE_TEST_SUITE_P(Cases, IndexMarks, ::testing::Values(Marks{12, "║", "║"}, Marks{13, "▲", "▼"}));
+INSTANTIATE_TEST_SUITE_P(Cases, IndexMarks, ::testing::Values(Marks{12, "║", "║"}, Marks{13, "▲", "▼"}),
+                         [](const auto& info) { return std::to_string(info.param.subjects) + "Subjects"; });
 
 TEST_F(HelpTest, ASubjectSharedByTwoEntriesIsListedOnce) {
     useEntries({entry("VIDUP|", "Start", "x"), entry("ONE|", "One", "x", "Same"), entry("TWO|", "Two", "x", "Same")});
@@ -93,7 +97,7 @@ public:
     std::vector<std::pair<std::string, std::string>> keysAndSubjects() {
         std::vector<std::pair<std::string, std::string>> out;
         Workspace ws;
-        WorkArea& a = ws.selectFree();
+        WorkArea& a = *ws.selectFree();
         a.use(p.file("HELP.PLS").string());
         for (a.goTop(); !a.eof(); a.skip())
             if (!a.deleted()) out.emplace_back(a.str("HELPKEY"), help::trimmed(a, "HELPSUBJ"));

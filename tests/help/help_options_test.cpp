@@ -2,6 +2,8 @@
 // help set-up call.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "help/help_options.h"
 
 namespace mq::help {
@@ -13,6 +15,7 @@ struct OptionCase {
     int frame, divider;
     bool shadow, editing, moving, sizing, keywords, diagnostics;
 };
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
 
 class Switches : public ::testing::TestWithParam<OptionCase> {};
 
@@ -48,6 +51,7 @@ struct FrameCase {
     char left, right, fill;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << "frame " << c.frame << ", divider " << c.divider; }
 class Frames : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(Frames, CharactersForEachStyle) {
@@ -70,7 +74,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Frames,
                                            FrameCase{1, 2, kSingle, '\xC6', '\xB5', '\xCD'},
                                            FrameCase{2, 0, kDouble, '\xBA', '\xBA', ' '},
                                            FrameCase{2, 1, kDouble, '\xC7', '\xB6', '\xC4'},
-                                           FrameCase{2, 2, kDouble, '\xCC', '\xB9', '\xCD'}));
+                                           FrameCase{2, 2, kDouble, '\xCC', '\xB9', '\xCD'}),
+                         [](const auto& info) {
+                             return "Frame" + std::to_string(info.param.frame) + "Divider" +
+                                    std::to_string(info.param.divider);
+                         });
 
 TEST(HelpNames, BaseNameAndIndexNames) {
     const Options plain = parseOptions(" help ", "", {});

@@ -55,6 +55,8 @@ TEST(ShippedHelp, EachScreenHasASubjectOfItsOwn) {
 }
 
 TEST(ShippedHelp, BuiltTableReadsWithIndependentReaders) {
+    if (!pythonModuleInstalled("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
+    if (!pythonModuleInstalled("dbf")) GTEST_SKIP() << "python3-dbf is not installed";
     const fs::path dir = fs::path(MQ_BUILD_DIR) / "program-files";
     const std::string script =
         "import dbfread\n"
@@ -161,7 +163,7 @@ TEST_F(HelpTest, AVanishedIndexEndsTheRequestSilently) {
 TEST_F(HelpTest, AnExclusiveUserElsewhereKeepsTheRequestOutForTenAttempts) {
     useEntries({entry("VIDUP|", "Fine", "Text")});
     Workspace other;
-    ASSERT_TRUE(other.selectFree().use(p.file("HELP.PLS").string(), OpenMode::Exclusive));
+    ASSERT_TRUE(other.selectFree()->use(p.file("HELP.PLS").string(), OpenMode::Exclusive));
     // Each half-second pause ends at a waiting key and uses it up.
     for (int i = 0; i < 12; ++i) pushKey('x');
     request("VIDUP", "", 5, 5);
@@ -175,10 +177,10 @@ TEST_F(HelpTest, AnExclusiveUserElsewhereKeepsTheRequestOutForTenAttempts) {
 TEST_F(HelpTest, ALockHeldElsewhereFailsAfterTenAttempts) {
     useEntries({entry("VIDUP|", "Fine", "Text")});
     Workspace other;
-    WorkArea& holder = other.selectFree();
+    WorkArea& holder = *other.selectFree();
     ASSERT_TRUE(holder.use(p.file("HELP.PLS").string()));
     ASSERT_TRUE(holder.lockRecord());
-    WorkArea& area = st->db.selectFree();
+    WorkArea& area = *st->db.selectFree();
     ASSERT_TRUE(area.use(p.file("HELP.PLS").string()));
     for (int i = 0; i < 12; ++i) pushKey('x');
     EXPECT_FALSE(help::HELPLOCK(area));
@@ -196,7 +198,7 @@ public:
     void ship(const std::string& title) { ASSERT_TRUE(help::writeHelpTable(shipped.path(), {entry("A|", title, "x")})); }
     std::string titleAtHome() {
         Workspace ws;
-        WorkArea& a = ws.selectFree();
+        WorkArea& a = *ws.selectFree();
         if (!a.use((home.path() / "HELP.PLS").string())) return "";
         return help::trimmed(a, "HELPTITL");
     }
@@ -223,7 +225,7 @@ TEST_F(Seeding, ATableTheUserChangedIsNeverOverwritten) {
     help::seedHelpTable(shipped.path(), home.path());
     {
         Workspace ws;
-        WorkArea& a = ws.selectFree();
+        WorkArea& a = *ws.selectFree();
         ASSERT_TRUE(a.use((home.path() / "HELP.PLS").string()));
         a.replace("HELPTITL", "Mine");
     }

@@ -18,6 +18,7 @@ struct Placement {
     help::Window window;
     bool marks;
 };
+void PrintTo(const Placement& c, std::ostream* os) { *os << c.name; }
 
 class WindowPlacement : public HelpTest, public ::testing::WithParamInterface<Placement> {};
 

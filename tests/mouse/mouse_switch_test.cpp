@@ -21,12 +21,14 @@ protected:
         return ref;
     }
     void TearDown() override { M_SET_OFF(); }
+    MouseTranslator translator;  // each test's own, as each run has the program's own
 };
 
 TEST_F(MouseSwitch, WithoutAMouseSwitchingOnFailsAndButtonsGiveNothing) {
     HeadlessTerminal& term = install(false);
-    EXPECT_FALSE(M_SET_ON());
-    EXPECT_FALSE(M_SET_ON());
+    EXPECT_FALSE(M_SET_ON(translator));
+    EXPECT_FALSE(M_SET_ON(translator));
+    EXPECT_FALSE(term.mouseReporting());
     term.mouse({TermEvent::MouseLeft});
     term.type("x");
     EXPECT_EQ(inkey(0), 'x');
@@ -34,7 +36,8 @@ TEST_F(MouseSwitch, WithoutAMouseSwitchingOnFailsAndButtonsGiveNothing) {
 
 TEST_F(MouseSwitch, SwitchedOnTheButtonsAreKeys) {
     HeadlessTerminal& term = install(true);
-    EXPECT_TRUE(M_SET_ON());
+    EXPECT_TRUE(M_SET_ON(translator));
+    EXPECT_TRUE(term.mouseReporting());  // reports on only with the translator in place
     term.mouse({TermEvent::MouseLeft});
     term.mouse({TermEvent::MouseRight});
     term.mouse({TermEvent::MouseMiddle});
@@ -45,8 +48,9 @@ TEST_F(MouseSwitch, SwitchedOnTheButtonsAreKeys) {
 
 TEST_F(MouseSwitch, SwitchedOffTheMouseGivesNoKeys) {
     HeadlessTerminal& term = install(true);
-    EXPECT_TRUE(M_SET_ON());
+    EXPECT_TRUE(M_SET_ON(translator));
     EXPECT_TRUE(M_SET_OFF());
+    EXPECT_FALSE(term.mouseReporting());
     term.mouse({TermEvent::MouseLeft});
     term.type("x");
     EXPECT_EQ(inkey(0), 'x');
@@ -54,11 +58,11 @@ TEST_F(MouseSwitch, SwitchedOffTheMouseGivesNoKeys) {
 
 TEST_F(MouseSwitch, SwitchingOnAgainKeepsTheCountdowns) {
     HeadlessTerminal& term = install(true);
-    EXPECT_TRUE(M_SET_ON());
+    EXPECT_TRUE(M_SET_ON(translator));
     for (int i = 0; i < 6; ++i) term.mouse({TermEvent::MouseMove, 0, 1, 0});
     term.type("a");
     EXPECT_EQ(inkey(0), 'a');
-    EXPECT_TRUE(M_SET_ON());
+    EXPECT_TRUE(M_SET_ON(translator));
     for (int i = 0; i < 4; ++i) term.mouse({TermEvent::MouseMove, 0, 1, 0});
     term.type("b");
     EXPECT_EQ(inkey(0), key::Right);

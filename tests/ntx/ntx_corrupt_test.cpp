@@ -104,7 +104,7 @@ TEST(NtxCorrupt, DamageIsReportedAndTheFileLeftAlone) {
                 useIndex(path);
                 ADD_FAILURE() << "damage not seen";
             } catch (const FailureError& e) {
-                EXPECT_EQ(e.failure.info, "index file corrupted");
+                EXPECT_EQ(e.failure.info(), "index file corrupted");
                 EXPECT_EQ(e.failure.file, path.string());
             }
         }

@@ -208,7 +208,7 @@ TEST_F(NtxFile, ReadOnlyIndexRefusesChanges) {
         ntx.insert("B", 2);
         FAIL() << "insert into a read-only index";
     } catch (const FailureError& e) {
-        EXPECT_EQ(e.failure.info, "open error");
+        EXPECT_EQ(e.failure.info(), "open error");
     }
     ntx.close();
     EXPECT_EQ(test::fileBytes(path), bytes);
@@ -221,7 +221,7 @@ TEST_F(NtxFile, WhatIsNoFileIsAnOpenError) {
             ntx.open(path, false);
             ADD_FAILURE() << "opened " << path;
         } catch (const FailureError& e) {
-            EXPECT_EQ(e.failure.info, "open error");
+            EXPECT_EQ(e.failure.info(), "open error");
             EXPECT_EQ(e.failure.file, path.string());
         }
     }

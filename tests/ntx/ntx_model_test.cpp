@@ -2,6 +2,8 @@
 // order a sound index walks in.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <random>
 #include <set>
 
@@ -20,6 +22,7 @@ struct Config {
     unsigned seed;
     bool startBuilt;  // start from a bulk build rather than an empty index
 };
+void PrintTo(const Config& c, std::ostream* os) { *os << "seed " << c.seed << ", key size " << c.keySize; }
 
 class NtxModel : public ::testing::TestWithParam<Config> {
 protected:
@@ -113,7 +116,12 @@ INSTANTIATE_TEST_SUITE_P(Seeds, NtxModel,
                          ::testing::Values(Config{4, false, 1, false}, Config{4, false, 2, true},
                                            Config{40, false, 3, true}, Config{40, true, 4, false},
                                            Config{40, true, 5, true}, Config{250, false, 6, false},
-                                           Config{250, true, 7, true}, Config{12, false, 8, true}));
+                                           Config{250, true, 7, true}, Config{12, false, 8, true}),
+                         [](const auto& info) {
+                             const Config& c = info.param;
+                             return "Seed" + std::to_string(c.seed) + "Key" + std::to_string(c.keySize) +
+                                    (c.unique ? "Unique" : "") + (c.startBuilt ? "Built" : "Empty");
+                         });
 
 }  // namespace
 }  // namespace mq

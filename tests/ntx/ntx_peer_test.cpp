@@ -29,8 +29,7 @@ while (my ($k, $v) = $i->fetch) {
 class NtxPeer : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("/usr/bin/perl -MXBase::Index -e 1 2>/dev/null") != 0)
-            GTEST_SKIP() << "libdbd-xbase-perl not installed";
+        if (!test::perlModuleInstalled("XBase::Index")) GTEST_SKIP() << "libdbd-xbase-perl is not installed";
         std::ofstream(script) << kWalker;
     }
 

@@ -15,6 +15,9 @@ const std::string scripts = MQ_SOURCE_DIR "/tests/peers/scripts/";
 
 const Peer dbfreadReader{"dbfread", {"/usr/bin/python3", "-c", "import dbfread"},
                          {"/usr/bin/python3", scripts + "peer_read.py", "dbfread"}};
+const Peer dbfreadOwnCodePage{"dbfreadOwnCodePage", {"/usr/bin/python3", "-c", "import dbfread"},
+                              {"/usr/bin/python3", scripts + "peer_read.py", "dbfread-own"}};
+const Peer ogrinfo{"ogrinfo", {"/usr/bin/ogrinfo", "--version"}, {"/usr/bin/ogrinfo", "-ro", "-al", "-q"}};
 const Peer dbfReader{"dbf", {"/usr/bin/python3", "-c", "import dbf"},
                      {"/usr/bin/python3", scripts + "peer_read.py", "dbf"}};
 const Peer xbaseReader{"XBase", {"/usr/bin/perl", "-MXBase", "-e", "1"},

@@ -13,7 +13,8 @@ struct Peer {
     std::vector<std::string> command;  // the script; the file paths follow
 };
 
-extern const Peer dbfreadReader, dbfReader, xbaseReader, dbfWriter, xbaseIndexReader;
+extern const Peer dbfreadReader, dbfreadOwnCodePage, dbfReader, xbaseReader, dbfWriter, xbaseIndexReader;
+extern const Peer ogrinfo;  // GDAL's ogrinfo (gdal-bin): every feature of the table
 
 bool peerInstalled(const Peer& peer);
 // Runs the peer on the files in dir; its stdout lines, sorted. Fails the

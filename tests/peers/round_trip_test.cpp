@@ -4,6 +4,8 @@
 // python3-dbfread, python3-dbf and XBase.pm (which also walks our NTX).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <fstream>
 
 #include "peer_readers.h"
@@ -117,13 +119,36 @@ TEST_P(OurTableTest, PeerReadsEveryRecord) {
     EXPECT_EQ(runPeer(*GetParam(), {"OURS.DBF"}, dir.path()), peerLines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Peers, OurTableTest, testing::Values(&dbfreadReader, &dbfReader, &xbaseReader),
+INSTANTIATE_TEST_SUITE_P(Peers, OurTableTest,
+                         testing::Values(&dbfreadReader, &dbfreadOwnCodePage, &dbfReader, &xbaseReader),
                          [](const auto& info) { return std::string(info.param->name); });
+
+// GDAL takes the code page from the header's language-driver byte and shows
+// the text as UTF-8.
+TEST(PeerCodePage, OgrinfoShowsAccentedTitles) {
+    SKIP_WITHOUT(ogrinfo);
+    TempDir dir;
+    writeFilms(dir.file("OURS.DBF"));
+    {
+        TableSettings settings;
+        WorkArea area(1, settings);
+        ASSERT_TRUE(area.use(dir.file("OURS.DBF"), OpenMode::Exclusive));
+        ASSERT_TRUE(area.appendBlank());
+        EXPECT_TRUE(area.replace("TITLE", std::string("Am\x82lie")));  // GDAL leaves deleted records out
+    }
+    const std::vector<std::string> lines = runPeer(ogrinfo, {"OURS.DBF"}, dir.path(), false);
+    std::vector<std::string> titles;
+    for (const std::string& line : lines)
+        if (line.find("TITLE (String) = ") != std::string::npos) titles.push_back(line.substr(line.find("= ") + 2));
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Alien"), titles.end());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Amélie"), titles.end()) << testing::PrintToString(lines);
+}
 
 struct IndexCase {
     const char* field;
     std::vector<std::string> keys;  // as XBase::Index walks them, in order
 };
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.field; }
 
 class OurIndexTest : public testing::TestWithParam<IndexCase> {};
 

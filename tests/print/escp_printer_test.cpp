@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <random>
 
 #include "escp_stream.h"
@@ -69,6 +71,7 @@ struct StyleCase {
     double advance;     // inches per character
     bool doubleWidth, doubleHeight;
 };
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
 
 class Style : public ::testing::TestWithParam<StyleCase> {};
 
@@ -113,6 +116,7 @@ struct PlaceCase {
     std::string bytes;
     std::vector<std::string> runs;  // "line:column:text" on the first page
 };
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
 class Placing : public ::testing::TestWithParam<PlaceCase> {};
 

@@ -172,7 +172,7 @@ TEST_F(RenderedDestination, AFolderThatIsNotThereIsAPrinterNotReady) {
         qout("Title1");
     }
     ASSERT_EQ(failures.size(), 2u);
-    EXPECT_EQ(failures[0].info, "printer error");
+    EXPECT_EQ(failures[0].info(), "printer error");
     EXPECT_EQ(failures[0].model, "PRINT");
     EXPECT_NE(failures[0].detail.find("later"), std::string::npos);
     ASSERT_TRUE(fs::exists(dir.path() / "later/Listing-2026-12-20-221503-1.pdf"));

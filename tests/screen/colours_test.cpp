@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include <string>
+
 #include "screen_fixture.h"
 
 namespace mq::test {
@@ -9,8 +13,24 @@ struct PairCase {
     const char* pair;
     uint8_t attr;
 };
+void PrintTo(const PairCase& c, std::ostream* os) { *os << '"' << c.pair << '"'; }
 
 class ColourPair : public ::testing::TestWithParam<PairCase> {};
+
+// "W+/B" is "WBrightOnB"; the marks and blanks are spelt out.
+std::string pairName(const testing::TestParamInfo<PairCase>& info) {
+    std::string name;
+    for (const char* c = info.param.pair; *c; ++c) {
+        switch (*c) {
+        case '+': name += "Bright"; break;
+        case '*': name += "Blink"; break;
+        case '/': name += "On"; break;
+        case ' ': name += "Blank"; break;
+        default: name += *c;
+        }
+    }
+    return name.empty() ? "Empty" : name;
+}
 
 TEST_P(ColourPair, ReadsAsAttribute) { EXPECT_EQ(parseColourPair(GetParam().pair), GetParam().attr) << GetParam().pair; }
 
@@ -19,14 +39,17 @@ INSTANTIATE_TEST_SUITE_P(Letters, ColourPair,
                                            PairCase{"G/N", 0x02}, PairCase{"BG/N", 0x03}, PairCase{"R/N", 0x04},
                                            PairCase{"RB/N", 0x05}, PairCase{"GR/N", 0x06}, PairCase{"W/N", 0x07},
                                            PairCase{"N+/N", 0x08}, PairCase{"GR+/BG", 0x3E}, PairCase{"w+/b", 0x1F},
-                                           PairCase{"Rb/gR", 0x65}, PairCase{" W + / B ", 0x1F}));
+                                           PairCase{"Rb/gR", 0x65}, PairCase{" W + / B ", 0x1F}),
+                         pairName);
 INSTANTIATE_TEST_SUITE_P(Marks, ColourPair,
                          ::testing::Values(PairCase{"W*/B", 0x97}, PairCase{"W+*/B", 0x9F}, PairCase{"W*+/B", 0x9F},
-                                           PairCase{"W/B*", 0x97}, PairCase{"W/B+", 0x17}));
+                                           PairCase{"W/B*", 0x97}, PairCase{"W/B+", 0x17}),
+                         pairName);
 INSTANTIATE_TEST_SUITE_P(Fallbacks, ColourPair,
                          ::testing::Values(PairCase{"", 0x07}, PairCase{"W+", 0x0F}, PairCase{"/B", 0x17},
                                            PairCase{"Q/B", 0x10}, PairCase{"W/ZZ", 0x07}, PairCase{"U/N", 0x01},
-                                           PairCase{"I", 0x70}, PairCase{"X/B", 0x11}, PairCase{"+*", 0x8F}));
+                                           PairCase{"I", 0x70}, PairCase{"X/B", 0x11}, PairCase{"+*", 0x8F}),
+                         pairName);
 
 using Colours = ScreenTest;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@ struct GlyphCase {
     int code;
     const char* utf8;
 };
+void PrintTo(const GlyphCase& c, std::ostream* os) { *os << "code " << c.code; }
 
 class Cp437Glyph : public ::testing::TestWithParam<GlyphCase> {};
 
@@ -30,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GlyphCase{130, "é"}, GlyphCase{176, "░"}, GlyphCase{177, "▒"}, GlyphCase{178, "▓"},
                       GlyphCase{186, "║"}, GlyphCase{187, "╗"}, GlyphCase{188, "╝"}, GlyphCase{200, "╚"},
                       GlyphCase{201, "╔"}, GlyphCase{202, "╩"}, GlyphCase{205, "═"}, GlyphCase{217, "┘"},
-                      GlyphCase{219, "█"}, GlyphCase{225, "ß"}, GlyphCase{254, "■"}, GlyphCase{255, "\u00A0"}));
+                      GlyphCase{219, "█"}, GlyphCase{225, "ß"}, GlyphCase{254, "■"}, GlyphCase{255, "\u00A0"}),
+    [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST(Cp437, UpperHalfMatchesPythonsCodec) {
     const ChildRun python = runChild(

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -45,6 +47,7 @@ struct EditCase {
     Value expected;  // what the variable holds afterwards
     int endKey;
 };
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class FieldEditing : public InputForm, public ::testing::WithParamInterface<EditCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@ struct MenuCase {
     int chosen;
     int lastKey;
 };
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
 
 class MenuKeys : public Menu, public ::testing::WithParamInterface<MenuCase> {};
 

@@ -123,7 +123,7 @@ protected:
 TEST_F(PrinterFailure, NotReadyCallsTheHandlerAndTrueRetries) {
     qout("line");
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].info, "printer error");
+    EXPECT_EQ(failures[0].info(), "printer error");
     EXPECT_EQ(failures[0].model, "PRINT");
     EXPECT_EQ(printed(), "\r\nline");
 }

@@ -10,6 +10,7 @@ struct LinesCase {
     int width;
     std::vector<std::string> lines;
 };
+void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
 
 class TextLines : public ::testing::TestWithParam<LinesCase> {};
 

@@ -108,6 +108,7 @@ struct EscCase {
     int downs;        // in the list, from the first match
     int pageDowns;    // on the card
 };
+void PrintTo(const EscCase& c, std::ostream* os) { *os << c.name; }
 
 class EscOnTheCard : public MatchBrowserTest, public ::testing::WithParamInterface<EscCase> {};
 

@@ -1,10 +1,15 @@
 // What the user sees when something fails, and how the run goes on or ends.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/catalogue_files.h"
 #include "app/screen_helpers.h"
@@ -20,6 +25,7 @@ struct MissingFile {
     const char* file;
     bool firstRun;  // reached only when the set-up screen makes data files
 };
+void PrintTo(const MissingFile& c, std::ostream* os) { *os << c.file; }
 class MissingProgramFile : public ::testing::TestWithParam<MissingFile> {};
 
 TEST_P(MissingProgramFile, IsNamedAndTheRunEnds) {
@@ -67,7 +73,8 @@ TEST_F(DataDriveNotReady, RetryAsksAgainAndAbortEnds) {
     EXPECT_TRUE(endedWith(p.runProgram(), 1));
     for (const char* snapshot : {"asked", "ignored", "retried"}) {
         EXPECT_TRUE(shows(p.term(), snapshot, 0, 0, question)) << snapshot;
-        EXPECT_TRUE(shows(p.term(), snapshot, 24, 0, "Press any key to continue...")) << snapshot;
+        // The question alone waits for the key.
+        EXPECT_EQ(p.term().snapshotRow(snapshot, 24).find("Press any key"), std::string::npos) << snapshot;
     }
     EXPECT_EQ(p.term().row(0), std::string(80, ' '));  // cleared at the end
 }
@@ -98,7 +105,11 @@ TEST_F(DataDriveNotReady, CreateChangeLeadsToTheSetUpScreenAndEndsTheRun) {
 
     EXPECT_TRUE(shows(p.term(), "remember", 11, 13, "Remember To Check Default Data Drive For Accuracy: D:"));
     EXPECT_TRUE(shows(p.term(), "remember", 12, 17, "{Enter 'Z' For Data Drive To Create New Files}"));
+    // The answered question is gone: the message alone waits for its key.
+    EXPECT_EQ(p.term().snapshotRow("remember", 0), std::string(80, ' '));
+    EXPECT_TRUE(shows(p.term(), "remember", 24, 0, "Press any key to continue..."));
     EXPECT_TRUE(shows(p.term(), "setup", 9, 22, "}Default SetUp{"));
+    EXPECT_EQ(p.term().snapshotRow("setup", 0), std::string(80, ' '));
     EXPECT_TRUE(shows(p.term(), "setup", 17, 44, "D"));
     EXPECT_TRUE(shows(p.term(), "corrected", 11, 21, "Error Corrected, Program Will Now Exit"));
     EXPECT_TRUE(shows(p.term(), "corrected", 14, 29, "{Restart To Continue}"));
@@ -108,7 +119,9 @@ TEST_F(DataDriveNotReady, CreateChangeLeadsToTheSetUpScreenAndEndsTheRun) {
     EXPECT_EQ(p.term().row(11), std::string(80, ' '));
 }
 
-TEST_F(DataDriveNotReady, AFailureWhileTheHandlerRunsIsMultipleErrors) {
+// The settings screen reached through Create/Change is a screen of its own:
+// a drive there that is not ready either asks again, and the answers work.
+TEST_F(DataDriveNotReady, AnotherDriveNotReadyOnTheSetUpScreenAsksAgain) {
     p.term().type("c ");
     for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
     p.term().type("Z");  // new files, asked for ...
@@ -117,10 +130,27 @@ TEST_F(DataDriveNotReady, AFailureWhileTheHandlerRunsIsMultipleErrors) {
     for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
     p.term().type("E");  // ... on another drive that is not ready either
     p.term().press(key::PgDn);
-    p.term().snapshot("multiple");
+    p.term().snapshot("again");
+    p.term().type("r");
+    p.term().snapshot("retried");
+    p.term().type("c");
+    p.term().snapshot("remember");
     p.term().type(" ");
-    EXPECT_TRUE(endedWith(p.runProgram(), 1));
-    EXPECT_TRUE(shows(p.term(), "multiple", 0, 0, "MULTIPLE ERRORS "));
+    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
+    p.term().type("C");  // files made on C at last
+    p.term().press(key::PgDn);
+    p.term().snapshot("corrected");
+    p.term().type(" ");
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+    for (const char* snapshot : {"again", "retried"}) {
+        EXPECT_TRUE(shows(p.term(), snapshot, 0, 0,
+                          "Can't Find Drive/File(E:VIDEO.DAT)! {R}etry,{A}bort,{C}reate/Change? (R/A/C)"))
+            << snapshot;
+        EXPECT_EQ(p.term().snapshotRow(snapshot, 24).find("Press any key"), std::string::npos) << snapshot;
+    }
+    EXPECT_TRUE(shows(p.term(), "remember", 11, 13, "Remember To Check Default Data Drive For Accuracy: E:"));
+    EXPECT_TRUE(shows(p.term(), "corrected", 11, 21, "Error Corrected, Program Will Now Exit"));
+    EXPECT_EQ(p.settingText("COLOUR.SET", "DAT"), "C");
 }
 
 TEST(OpenFailure, ATableInUseByAnotherProgramFailsTheOpenQuietly) {
@@ -184,6 +214,7 @@ struct Fault {
     void (*raise)();
     const char* shown;
 };
+void PrintTo(const Fault& c, std::ostream* os) { *os << c.name; }
 class InternalFault : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(InternalFault, IsShownOnRowZeroAndEverythingWrittenIsKept) {
@@ -213,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Fault{"OutOfMemory", [] { throw std::bad_alloc(); }, "OUT OF MEMORY"},
                       Fault{"LogicError", [] { throw std::logic_error("broken"); }, "INTERNAL ERROR: BROKEN"},
                       Fault{"ServiceFailureOutsideRetry",
-                            [] { throw FailureError(Failure{"index file corrupted", "SEEK", "C:VIDEO", ""}); },
+                            [] { throw FailureError(Failure{FailureKind::IndexCorrupted, "SEEK", "C:VIDEO", ""}); },
                             "INTERNAL ERROR: INDEX FILE CORRUPTED"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -224,6 +255,7 @@ struct Raised {
     const char* shown;
     bool cleared;  // the screen is cleared before the run ends
 };
+void PrintTo(const Raised& c, std::ostream* os) { *os << c.name; }
 class FailureReport : public ::testing::TestWithParam<Raised> {};
 
 TEST_P(FailureReport, ShowsTheDescriptionInCapitalsAndEnds) {
@@ -243,14 +275,57 @@ TEST_P(FailureReport, ShowsTheDescriptionInCapitalsAndEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, FailureReport,
-    ::testing::Values(Raised{"ZeroDivide", {"zero divide", "/", "", ""}, "ZERO DIVIDE ", true},
-                      Raised{"TypeMismatchOfACommand", {"type mismatch", "REPLACE", "", ""}, "TYPE MISMATCH ", true},
-                      Raised{"FieldOverflow", {"field numeric overflow", "REPLACE", "C:VIDEO.dat", "TNUM"},
+    ::testing::Values(Raised{"ZeroDivide", {FailureKind::ZeroDivide, "/", "", ""}, "ZERO DIVIDE ", true},
+                      Raised{"TypeMismatchOfACommand", {FailureKind::TypeMismatch, "REPLACE", "", ""}, "TYPE MISMATCH ", true},
+                      Raised{"FieldOverflow", {FailureKind::FieldNumericOverflow, "REPLACE", "C:VIDEO.dat", "TNUM"},
                              "FIELD NUMERIC OVERFLOW ", true},
-                      Raised{"IndexCorrupted", {"index file corrupted", "SEEK", "C:VIDEO", ""}, "INDEX FILE CORRUPTED", true},
-                      Raised{"RunError", {"RUN error", "RUN", "", ""}, "RUN ERROR", true},
-                      Raised{"Undefined", {"undefined identifier", "", "", "GHOST"}, "UNDEFINED IDENTIFIER GHOST", false}),
+                      Raised{"IndexCorrupted", {FailureKind::IndexCorrupted, "SEEK", "C:VIDEO", ""}, "INDEX FILE CORRUPTED", true},
+                      Raised{"RunError", {FailureKind::RunError, "RUN", "", ""}, "RUN ERROR", true},
+                      Raised{"Undefined", {FailureKind::UndefinedIdentifier, "", "", "GHOST"}, "UNDEFINED IDENTIFIER GHOST", false},
+                      Raised{"ExpressionErrorOfAnOperator", {FailureKind::ExpressionError, "+", "", ""},
+                             "EXPRESSION ERROR ", true},
+                      Raised{"SubscriptRange", {FailureKind::SubscriptRange, "[]", "", ""}, "SUBSCRIPT RANGE ", true},
+                      Raised{"MissingExternal", {FailureKind::MissingExternal, "", "", "VIDPRN"},
+                             "MISSING EXTERNAL VIDPRN", false},
+                      Raised{"NotAnArray", {FailureKind::NotAnArray, "", "HCOLOR", ""}, "NOT AN ARRAY HCOLOR", false},
+                      Raised{"DatabaseRequired", {FailureKind::DatabaseRequired, "SKIP", "", ""}, "DATABASE REQUIRED ", true},
+                      Raised{"LockRequired", {FailureKind::LockRequired, "REPLACE", "C:VIDEO.dat", ""},
+                             "LOCK REQUIRED ", true},
+                      Raised{"ExclusiveRequired", {FailureKind::ExclusiveRequired, "PACK", "", ""},
+                             "EXCLUSIVE REQUIRED ", true},
+                      Raised{"OutOfMemory", {FailureKind::OutOfMemory, "", "", ""}, "OUT OF MEMORY ", true},
+                      Raised{"MultipleErrors", {FailureKind::MultipleErrors, "", "", ""}, "MULTIPLE ERRORS ", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every kind carries its own description; the handlers above show it.
+TEST(FailureKinds, EachCarriesItsOwnDescription) {
+    const std::vector<std::pair<FailureKind, std::string>> kinds = {
+        {FailureKind::OpenError, "open error"},
+        {FailureKind::IndexCorrupted, "index file corrupted"},
+        {FailureKind::DatabaseRequired, "database required"},
+        {FailureKind::LockRequired, "lock required"},
+        {FailureKind::ExclusiveRequired, "exclusive required"},
+        {FailureKind::FieldNumericOverflow, "field numeric overflow"},
+        {FailureKind::TypeMismatch, "type mismatch"},
+        {FailureKind::ExpressionError, "expression error"},
+        {FailureKind::ZeroDivide, "zero divide"},
+        {FailureKind::SubscriptRange, "subscript range"},
+        {FailureKind::UndefinedIdentifier, "undefined identifier"},
+        {FailureKind::MissingExternal, "missing EXTERNAL"},
+        {FailureKind::NotAnArray, "not an array"},
+        {FailureKind::RunError, "RUN error"},
+        {FailureKind::PrinterError, "printer error"},
+        {FailureKind::DiskFull, "disk full"},
+        {FailureKind::OutOfMemory, "out of memory"},
+        {FailureKind::MultipleErrors, "multiple errors"},
+    };
+    EXPECT_EQ(kinds.size(), static_cast<size_t>(kFailureKinds));
+    for (const auto& [kind, text] : kinds) {
+        EXPECT_EQ(describe(kind), text);
+        EXPECT_EQ((Failure{kind, "USE", "C:VIDEO.dat", ""}.info()), text);
+        EXPECT_STREQ(FailureError(Failure{kind, "", "", ""}).what(), text.c_str());
+    }
+}
 
 }  // namespace
 }  // namespace mq::test

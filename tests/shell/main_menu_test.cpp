@@ -2,6 +2,8 @@
 // highlight, choosing by letter, and the exit.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/catalogue_files.h"
 #include "support/flow/shell_script.h"
 
@@ -69,6 +71,7 @@ struct Moves {
     std::vector<int> keys;
     int item;
 };
+void PrintTo(const Moves& c, std::ostream* os) { *os << c.name; }
 class MainMenuMoves : public MainMenu, public ::testing::WithParamInterface<Moves> {};
 
 TEST_P(MainMenuMoves, StopAtTheEndsWithoutWrapping) {
@@ -95,6 +98,7 @@ struct Choice {
     const char* name;
     std::vector<int> keys;
 };
+void PrintTo(const Choice& c, std::ostream* os) { *os << c.name; }
 class MainMenuChoice : public MainMenu, public ::testing::WithParamInterface<Choice> {};
 
 TEST_P(MainMenuChoice, ReturnsWithTheHighlightOnTheFirstItem) {
@@ -127,7 +131,27 @@ TEST_P(MainMenuLetter, ChoosesItsItemAtOnce) {
     EXPECT_NE(p.term().snapshotRow("chosen", 1).find("}Add{"), std::string::npos) << p.term().snapshotRow("chosen", 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherCase, MainMenuLetter, ::testing::Values("a", "A"));
+INSTANTIATE_TEST_SUITE_P(EitherCase, MainMenuLetter, ::testing::Values("a", "A"),
+                         [](const auto& info) { return std::string(info.param[0] == 'a' ? "Lower" : "Upper"); });
+
+struct CountCase {
+    double count;
+    const char* shown;
+};
+class TitleCount : public MainMenu, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(TitleCount, StaysInsideTheDateBox) {
+    p.setSetting("COLOUR.SET", "FET", GetParam().count);
+    pressTitleKey(p.term());
+    p.term().snapshot("menu");
+    p.runProgram();
+    EXPECT_TRUE(shows(p.term(), "menu", 19, 2, std::string("Titles:   ") + GetParam().shown + "║"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, TitleCount,
+                         ::testing::Values(CountCase{0, "   0"}, CountCase{9999, "9999"}, CountCase{10000, "****"},
+                                           CountCase{90000, "****"}),
+                         [](const auto& info) { return "Of" + std::to_string(static_cast<int>(info.param.count)); });
 
 TEST_F(MainMenu, TheTitleCountAndTheDateAreRedrawnOnEveryPass) {
     setKey(key::F2, [&](const std::string&, int, const std::string&) {
@@ -171,7 +195,21 @@ TEST_P(MainMenuRedraw, FollowsSelectnumAfterTheChoice) {
     EXPECT_TRUE(shows(p.term(), "back", 1, 3, "}Moviquarium{"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Selectnum, MainMenuRedraw, ::testing::Values(10, 1));
+INSTANTIATE_TEST_SUITE_P(Selectnum, MainMenuRedraw, ::testing::Values(10, 1),
+                         [](const auto& info) { return "Selectnum" + std::to_string(info.param); });
+
+// The mouse works from the title page on, before any card has asked for it,
+// and its reports stop with the run.
+TEST_F(MainMenu, TheMouseWorksFromTheStartAndIsSwitchedOffAtTheEnd) {
+    p.term().setMouse(true);
+    p.term().mouse({TermEvent::MouseLeft});  // the title page's key
+    for (int i = 0; i < 10; ++i) p.term().mouse({TermEvent::MouseMove, 0, 0, 1});
+    p.term().snapshot("moved");
+    p.term().mouse({TermEvent::MouseRight});  // Esc: the end
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+    EXPECT_EQ(highlighted("moved"), 2);
+    EXPECT_FALSE(p.term().mouseReporting());
+}
 
 TEST_F(MainMenu, EscEndsTheRunAfterTwoSecondsWithTheScreenCleared) {
     setKey(key::F2, [&](const std::string&, int, const std::string&) { p.setNow({2026, 12, 20}, 86399); });

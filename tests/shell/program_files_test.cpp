@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "shell/program_files.h"
 #include "support/child_process.h"
@@ -20,6 +21,7 @@ std::string dbfread(const std::string& path) {
 }
 
 TEST(ProgramFiles, HoldTheDefaultsAFirstRunNeeds) {
+    if (!pythonModuleInstalled("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
     TempDir dir;
     ASSERT_TRUE(writeProgramFiles(dir.path()));
 
@@ -34,6 +36,22 @@ TEST(ProgramFiles, HoldTheDefaultsAFirstRunNeeds) {
     const std::string video = dbfread(dir.file("NEWUSER.DAT"));
     EXPECT_NE(video.find("[('TNUM', 'N', 4), ('TITLE', 'C', 30), ('START', 'N', 4)"), std::string::npos) << video;
     EXPECT_NE(video.find("('COM8', 'C', 60)]\n[]\n"), std::string::npos) << video;
+}
+
+// Code page 437 in the header's language-driver byte, so readers that take
+// the code page from there (dbfread unless told, GDAL) get the accents right;
+// the catalogue a first run copies from the template carries it on.
+TEST(ProgramFiles, AreMarkedAsCodePage437) {
+    TempDir dir;
+    ASSERT_TRUE(writeProgramFiles(dir.path()));
+    for (const char* name : {"COLOUR.SET", "PRINT.SET", "NEWUSER.DAT"}) {
+        std::ifstream in(dir.file(name), std::ios::binary);
+        in.seekg(29);
+        EXPECT_EQ(in.get(), 0x01) << name;
+    }
+    const char* script = "import sys, dbfread; print(dbfread.DBF(sys.argv[1]).encoding)";
+    const ChildRun run = runChild({"/usr/bin/python3", "-c", script, dir.file("NEWUSER.DAT")}, dir.path());
+    EXPECT_EQ(run.out, "cp437\n") << run.err;
 }
 
 TEST(ProgramFiles, TheGeneratorWritesThemIntoTheDirectoryGiven) {

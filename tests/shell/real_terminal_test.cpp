@@ -1,5 +1,6 @@
 // The real program on a real terminal (tmux, 80 x 25): first run with drive
-// C, the main menu, Esc, and the terminal given back in a sane state.
+// C, the main menu, Esc, and the terminal given back in a sane state; and the
+// installed program started elsewhere with a home directory of its own.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -41,12 +42,13 @@ private:
     std::string socket_;
 };
 
-// Starts the program in a fresh program directory on a tmux pane of 80 x 25;
-// when it ends, the pane shows its exit code and the terminal's line
-// discipline, then "STTY".
+// Starts the program in a fresh program directory on a tmux pane of 80 x 25
+// (or as many rows as given); when it ends, the pane shows its exit code and
+// the terminal's line discipline, then "STTY".
 // extraEnv: more NAME=value settings for the program, each followed by a blank;
 // again: the program directory of an earlier run, kept as that run left it.
-void startProgram(const Tmux& tmux, const TempDir& home, const std::string& extraEnv = "", bool again = false) {
+void startProgram(const Tmux& tmux, const TempDir& home, const std::string& extraEnv = "", int rows = 25,
+                  bool again = false) {
     const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
     if (!again) {
         ASSERT_TRUE(writeProgramFiles(home.path()));
@@ -57,7 +59,7 @@ void startProgram(const Tmux& tmux, const TempDir& home, const std::string& extr
                                 program.string() +
                                 "; echo EXIT=$?; stty -a | tr -s \" ;\" \"\\n\\n\" | grep -xE -- \"-?(echo|icanon)\" "
                                 "| tr \"\\n\" \" \"; echo STTY; sleep 600";
-    tmux.run("new-session -d -s mq -x 80 -y 25 '" + command + "'");
+    tmux.run("new-session -d -s mq -x 80 -y " + std::to_string(rows) + " '" + command + "'");
 }
 
 // The title page, then the set-up screen of a first run with drive C.
@@ -95,6 +97,32 @@ TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
     EXPECT_EQ(after.find("-icanon"), std::string::npos) << after;
     EXPECT_EQ(after.find("-echo "), std::string::npos) << after;
     EXPECT_EQ(after.find("}Moviquarium{"), std::string::npos) << after;
+}
+
+// 80 x 24, the size most terminals open at (tmux does not follow the
+// window-size request): the notice in whole words, and Esc ends the run with
+// the terminal given back.
+TEST(RealTerminal, OneRowShortShowsTheNoticeAndEscEndsTheRunCleanly) {
+    std::string why;
+    if (!runnable(why)) GTEST_SKIP() << why;
+    TempDir home;
+    Tmux tmux;
+    ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home, "", 24));
+    ASSERT_TRUE(tmux.waitFor("Please enlarge it, or press Esc to end.")) << tmux.screen();
+    const std::string notice = tmux.screen();
+    EXPECT_EQ(notice.rfind("Moviquarium needs a terminal of at least 80 x 25; this one is 80 x 24.\n", 0), 0u)
+        << notice;
+    EXPECT_EQ(notice.find("Press any key to continue..."), std::string::npos) << notice;  // nothing drawn blind
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.waitFor("STTY")) << tmux.screen();
+    const std::string after = tmux.screen();
+    EXPECT_NE(after.find("EXIT=0"), std::string::npos) << after;
+    EXPECT_NE(after.find("icanon "), std::string::npos) << after;
+    EXPECT_NE(after.find("echo "), std::string::npos) << after;
+    EXPECT_EQ(after.find("-icanon"), std::string::npos) << after;
+    EXPECT_EQ(after.find("-echo "), std::string::npos) << after;
+    EXPECT_EQ(after.find("enlarge"), std::string::npos) << after;  // the program's screen is gone
+    EXPECT_FALSE(fs::exists(home.path() / "VIDEO.dat"));
 }
 
 // F10 on the main menu of the real program shows the shipped entry, F1 the
@@ -146,7 +174,7 @@ TEST(RealTerminal, AHelpTextWrittenInTheProgramShowsAfterARestart) {
     ASSERT_TRUE(tmux.waitFor("STTY")) << tmux.screen();
     tmux.run("kill-session -t mq");
 
-    ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home, "", true));
+    ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home, "", 25, true));
     ASSERT_TRUE(tmux.waitFor("Press any key to continue...")) << tmux.screen();
     tmux.keys("Space");
     ASSERT_TRUE(tmux.waitFor("Add A New Video To Data File")) << tmux.screen();
@@ -229,6 +257,39 @@ TEST_P(RealShell, ShowsThePromptAndExitReturnsToTheUtilities) {
 
 INSTANTIATE_TEST_SUITE_P(Shells, RealShell, ::testing::Values("/bin/bash", "/nonexistent/shell"),
                          [](const auto& info) { return std::string(info.index == 0 ? "Bash" : "FallbackToBinSh"); });
+
+TEST(InstalledProgram, StartedAnywhereWithAFreshHomeMakesItsDirectoryAndRunsTheFirstSetUp) {
+    std::string why;
+    if (!runnable(why)) GTEST_SKIP() << why;
+    TempDir root;
+    const fs::path prefix = root.path() / "prefix", home = root.path() / "home";
+    const ChildRun install = runChild({MQ_CMAKE, "--install", MQ_BUILD_DIR, "--prefix", prefix.string()}, root.path());
+    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+    for (const char* file : {"bin/moviquarium", "bin/moviquarium-dbf", "bin/moviquarium-print", "share/moviquarium/COLOUR.SET",
+                             "share/moviquarium/PRINT.SET", "share/moviquarium/NEWUSER.DAT",
+                             "share/man/man1/moviquarium.1", "share/doc/moviquarium/LICENSE"})
+        EXPECT_TRUE(fs::exists(prefix / file)) << file;
+    fs::create_directories(home);
+    const fs::path data = home / ".local" / "share" / "moviquarium";
+
+    Tmux tmux;
+    // From the root directory, with nothing of the program's in the environment.
+    const std::string command = "cd / && env -u MOVIQUARIUM_HOME -u XDG_DATA_HOME -u MOVIQUARIUM_DRIVE_C "
+                                "-u MOVIQUARIUM_PRINTER HOME=" + home.string() +
+                                " TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " +
+                                (prefix / "bin" / "moviquarium").string() + "; echo EXIT=$?; sleep 600";
+    tmux.run("new-session -d -s mq -x 80 -y 25 '" + command + "'");
+    ASSERT_TRUE(tmux.waitFor("Press any key to continue...")) << tmux.screen();
+    for (const char* file : {"COLOUR.SET", "PRINT.SET", "NEWUSER.DAT"}) EXPECT_TRUE(fs::exists(data / file)) << file;
+    ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
+    EXPECT_TRUE(fs::exists(data / "VIDEO.dat"));
+    // The help table came with its stamp, so a newer one can replace it.
+    EXPECT_TRUE(fs::exists(data / "HELP.PLS"));
+    EXPECT_TRUE(fs::exists(data / "HELP.SUM"));
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.waitFor("EXIT=")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("EXIT=0"), std::string::npos) << tmux.screen();
+}
 
 }  // namespace
 }  // namespace mq::test

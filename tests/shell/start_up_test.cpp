@@ -2,6 +2,8 @@
 // a real data drive, and the empty catalogue it creates.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <cstdio>
 #include <filesystem>
 
@@ -45,8 +47,8 @@ TEST(StartUp, HelpIsSetUpWithTheProgramsOptions) {
     ProgramDriver p;
     pressTitleKey(p.term());
     p.runProgram();
-    const help::Options* help = helpOptions();
-    ASSERT_NE(help, nullptr);
+    const std::optional<help::Options>& help = p.state().HELPOPTN;
+    ASSERT_TRUE(help.has_value());
     EXPECT_EQ(help->base, "HELP.PLS");
     EXPECT_EQ(help->keyIndex, "HELP.PXS");
     // "/B2/C1/D1/E0/s0/m0": double frame, single divider, shadow, no editing.
@@ -68,8 +70,8 @@ TEST(StartUp, HelpOptionsFromTheEnvironment) {
     pressTitleKey(p.term());
     p.runProgram();
     unsetenv("MOVIQUARIUM_HELP_OPTIONS");
-    const help::Options* help = helpOptions();
-    ASSERT_NE(help, nullptr);
+    const std::optional<help::Options>& help = p.state().HELPOPTN;
+    ASSERT_TRUE(help.has_value());
     EXPECT_TRUE(help->keywordSearch);
     EXPECT_TRUE(help->editing);
     EXPECT_FALSE(help->shadow);
@@ -81,6 +83,7 @@ struct ZEnding {
     const char* name;
     void (*keys)(HeadlessTerminal&);
 };
+void PrintTo(const ZEnding& c, std::ostream* os) { *os << c.name; }
 class ZDrive : public ::testing::TestWithParam<ZEnding> {};
 
 TEST_P(ZDrive, IsRefusedWithTheMessageAndTheScreenComesBack) {
@@ -138,9 +141,10 @@ TEST(StartUp, FirstRunCreatesAnEmptyCatalogueOnTheDriveTyped) {
     for (size_t i = 0; i < videoFields().size(); ++i) EXPECT_EQ(area.fields()[i].name, videoFields()[i].name);
     area.close();
 
+    if (!pythonModuleInstalled("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
     const std::string read = python("import dbfread; t = dbfread.DBF(\"" + p.file("VIDEO.dat").string() +
-                                    "\"); print(len(t), t.field_names[0], t.field_names[-1])");
-    EXPECT_EQ(read, "0 TNUM COM8\n");
+                                    "\"); print(len(t), t.field_names[0], t.field_names[-1], t.encoding)");
+    EXPECT_EQ(read, "0 TNUM COM8 cp437\n");  // the code page from the header, not a guess
 }
 
 TEST(StartUp, TheDataFileNameIsUsedWithoutItsTrailingBlanks) {
@@ -158,14 +162,18 @@ TEST(StartUp, TheDataFileNameIsUsedWithoutItsTrailingBlanks) {
     EXPECT_EQ(p.settingText("COLOUR.SET", "FN"), "TAPES   ");
 }
 
-TEST(StartUp, AFileNameThatWouldLeaveTheDrivesDirectoryIsRefused) {
+// Names that would leave the drive's directory, name the directory itself,
+// or hide the files.
+class UnsafeFileName : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UnsafeFileName, IsRefusedAndTheNameInForceComesBack) {
     ProgramDriver p;
     const auto drive = p.mapDrive('D');
     pressTitleKey(p.term());
     for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
     p.term().type("D");
     p.term().press(key::CtrlY);
-    p.term().type("../OUT");
+    p.term().type(GetParam());
     p.term().press(key::PgDn);
     p.term().snapshot("refused");
     p.term().type(" ");
@@ -174,12 +182,25 @@ TEST(StartUp, AFileNameThatWouldLeaveTheDrivesDirectoryIsRefused) {
     p.term().press(key::Esc);
     EXPECT_TRUE(endedWith(p.runProgram(), 0));
 
-    EXPECT_TRUE(shows(p.term(), "refused", 11, 11, "File Name Must Be A Plain Name, Without '/', '\\' Or '..'!"));
+    EXPECT_TRUE(shows(p.term(), "refused", 11, 4, "File Name Must Be A Plain Name, Without '/', '\\', '..' Or A Leading '.'!"));
     EXPECT_TRUE(shows(p.term(), "again", 18, 37, "VIDEO   "));
     EXPECT_TRUE(std::filesystem::exists(drive / "VIDEO.dat"));
     EXPECT_FALSE(std::filesystem::exists(p.home() / "OUT.dat"));
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(drive)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2u);  // VIDEO.dat and VIDEO.NTX, nothing else
     EXPECT_EQ(p.settingText("COLOUR.SET", "FN"), "VIDEO   ");
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, UnsafeFileName, ::testing::Values("../OUT", "A/B", "A\\B", ".", "..", "...", ".TAPES"),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? std::string(1, *c)
+                                         : *c == '.' ? std::string("Dot")
+                                         : *c == '/' ? std::string("Slash") : std::string("Backslash");
+                             return name;
+                         });
 
 TEST(StartUp, ALowerCaseZIsADriveLetterNotTheNewFilesRequest) {
     ProgramDriver p;
@@ -193,11 +214,13 @@ TEST(StartUp, ALowerCaseZIsADriveLetterNotTheNewFilesRequest) {
     EXPECT_TRUE(std::filesystem::exists(drive / "VIDEO.dat"));
 }
 
-// An unset clock asks for the clock to be corrected, once, and a key goes on.
+// An unset clock asks for the clock to be corrected, once, and one key goes
+// on (the title page's wait).
 struct DateCase {
     Date date;
     bool asks;
 };
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.date.year << "-" << c.date.month << "-" << c.date.day; }
 class DateCheck : public ::testing::TestWithParam<DateCase> {};
 
 TEST_P(DateCheck, AsksForTheClockOnlyBefore1990) {
@@ -209,19 +232,25 @@ TEST_P(DateCheck, AsksForTheClockOnlyBefore1990) {
     p.runProgram();
     const std::string asked = "The system clock has not been set: the date is before 1990.";
     EXPECT_EQ(shows(p.term(), "first wait", 3, 0, asked), GetParam().asks);
-    EXPECT_EQ(shows(p.term(), "second wait", 9, 22, "}Default SetUp{"), !GetParam().asks);
+    EXPECT_TRUE(shows(p.term(), "first wait", 24, 0, "Press any key to continue..."));
+    EXPECT_TRUE(shows(p.term(), "second wait", 9, 22, "}Default SetUp{"));
     if (GetParam().asks) {
         const Date d = GetParam().date;
         char shown[32];
         std::snprintf(shown, sizeof shown, "Current date is %02d-%02d-%04d", d.month, d.day, d.year);
         EXPECT_TRUE(shows(p.term(), "first wait", 1, 0, shown));
-        EXPECT_TRUE(shows(p.term(), "second wait", 24, 0, "Press any key to continue..."));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, DateCheck,
                          ::testing::Values(DateCase{{1980, 1, 1}, true}, DateCase{{1989, 12, 31}, true},
-                                           DateCase{{1990, 1, 1}, false}, DateCase{{2005, 6, 15}, false}));
+                                           DateCase{{1990, 1, 1}, false}, DateCase{{2005, 6, 15}, false}),
+                         [](const auto& info) {
+                             const Date d = info.param.date;
+                             char name[16];
+                             std::snprintf(name, sizeof name, "On%04d%02d%02d", d.year, d.month, d.day);
+                             return std::string(name);
+                         });
 
 }  // namespace
 }  // namespace mq::test

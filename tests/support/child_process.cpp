@@ -49,4 +49,12 @@ std::string shellOutput(const std::string& command) {
     return runChild({"/bin/sh", "-c", command}, std::filesystem::temp_directory_path()).out;
 }
 
+bool pythonModuleInstalled(const std::string& module) {
+    return runChild({"/usr/bin/python3", "-c", "import " + module}, std::filesystem::temp_directory_path()).exitCode == 0;
+}
+
+bool perlModuleInstalled(const std::string& module) {
+    return runChild({"/usr/bin/perl", "-M" + module, "-e", "1"}, std::filesystem::temp_directory_path()).exitCode == 0;
+}
+
 }  // namespace mq::test

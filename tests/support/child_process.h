@@ -18,4 +18,10 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::filesystem::p
 // What a shell command line printed on its standard output.
 std::string shellOutput(const std::string& command);
 
+// The optional peers the tests read files back with (python3-dbf,
+// python3-dbfread, libdbd-xbase-perl) under the Debian interpreters. A test
+// whose peer is missing skips and says which.
+bool pythonModuleInstalled(const std::string& module);
+bool perlModuleInstalled(const std::string& module);
+
 }  // namespace mq::test

@@ -76,7 +76,7 @@ TEST_F(Changes, FieldsAreFoundByNamesComposedAtRunTime) {
     FailureLog log;
     EXPECT_FALSE(area.replace("COM9", "x"));
     ASSERT_EQ(log.seen.size(), 1u);
-    EXPECT_EQ(log.seen[0].info, "undefined identifier");
+    EXPECT_EQ(log.seen[0].info(), "undefined identifier");
     EXPECT_EQ(log.seen[0].detail, "COM9");
 }
 
@@ -237,7 +237,7 @@ TEST(OpenFailure, RetriesWhileTheHandlerSaysSoAndNamesTheFileAsGiven) {
     FailureLog log(2);
     EXPECT_FALSE(area.use(dir.file("MISSING.dat")));
     ASSERT_EQ(log.seen.size(), 3u);
-    EXPECT_EQ(log.seen[0].info, "open error");
+    EXPECT_EQ(log.seen[0].info(), "open error");
     EXPECT_EQ(log.seen[0].model, "USE");
     EXPECT_EQ(log.seen[0].file, dir.file("MISSING.dat"));
     EXPECT_FALSE(settings.inUse);
@@ -257,13 +257,28 @@ TEST(Workspace, SelectsAreasByNumberAndTheLowestFreeOne) {
     EXPECT_EQ(ws.currentNumber(), 1);
     ASSERT_TRUE(ws.select(1).use(dir.file("A.dbf")));
     ASSERT_TRUE(ws.select(2).use(dir.file("A.dbf")));
-    EXPECT_EQ(ws.selectFree().number(), 3);
+    WorkArea* free = ws.selectFree();
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(free->number(), 3);
     EXPECT_EQ(ws.currentNumber(), 3);
     ws.select(1).close();
-    EXPECT_EQ(ws.selectFree().number(), 1);
+    free = ws.selectFree();
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(free->number(), 1);
     EXPECT_EQ(&ws.current(), &ws.select(1));
     ws.closeAll();
     EXPECT_FALSE(ws.select(2).used());
+}
+
+TEST(Workspace, WithEveryAreaInUseNoFreeOneIsFoundAndTheCurrentStays) {
+    TempDir dir;
+    makeFilmTable(dir.file("A.dbf"), {{1, "x"}});
+    Workspace ws;
+    for (int n = 1; n <= 250; ++n) ASSERT_TRUE(ws.select(n).use(dir.file("A.dbf"))) << n;
+    ws.select(7);
+    EXPECT_EQ(ws.selectFree(), nullptr);
+    EXPECT_EQ(ws.currentNumber(), 7);
+    EXPECT_TRUE(ws.current().used());
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST(DamagedMemo, FailsWithOpenErrorNamingTheMemoFile) {
         }
         EXPECT_EQ(log.seen.empty(), c.textsRead);
         for (const auto& f : log.seen) {
-            EXPECT_EQ(f.info, "open error");
+            EXPECT_EQ(f.info(), "open error");
             EXPECT_EQ(f.file, memo);
         }
         EXPECT_EQ(fileBytes(table), t);
@@ -179,7 +179,7 @@ TEST(DamagedIndex, FailsWithIndexFileCorrupted) {
             ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
             EXPECT_FALSE(area.setIndex({dir.file("I")}));
             ASSERT_EQ(log.seen.size(), 1u);
-            EXPECT_EQ(log.seen[0].info, "index file corrupted");
+            EXPECT_EQ(log.seen[0].info(), "index file corrupted");
             EXPECT_EQ(log.seen[0].file, dir.file("I"));
             EXPECT_EQ(walkForward(area), (std::vector<uint32_t>{1, 2}));  // record order goes on
         }
@@ -242,7 +242,7 @@ TEST(DamagedFiles, RandomDamageNeverCrashesOrWrites) {
         ASSERT_EQ(fileBytes(memo), m) << "round " << round;
         ASSERT_EQ(fileBytes(index), x) << "round " << round;
     }
-    for (const auto& f : log.seen) EXPECT_TRUE(f.info == "open error" || f.info == "index file corrupted") << f.info;
+    for (const auto& f : log.seen) EXPECT_TRUE(f.info() == "open error" || f.info() == "index file corrupted") << f.info();
 }
 
 }  // namespace

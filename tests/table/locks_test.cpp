@@ -81,7 +81,7 @@ TEST_F(Locks, ATableHeldByAnotherProgramOpensOnlyWhenBothShare) {
         EXPECT_EQ(settings.inUse, !c.opens);
         if (!c.opens) {
             ASSERT_EQ(log.seen.size(), 1u);
-            EXPECT_EQ(log.seen[0].info, "open error");
+            EXPECT_EQ(log.seen[0].info(), "open error");
             EXPECT_EQ(log.seen[0].model, "USE");
             EXPECT_EQ(log.seen[0].file, table);
         }

@@ -24,7 +24,7 @@ FailureLog::~FailureLog() { setFailureHandler(nullptr); }
 
 std::vector<std::string> FailureLog::infos() const {
     std::vector<std::string> out;
-    for (const auto& f : seen) out.push_back(f.info);
+    for (const auto& f : seen) out.push_back(f.info());
     return out;
 }
 
@@ -84,7 +84,7 @@ void writeBytes(const std::string& path, const std::string& bytes) {
         ntx.open(index, false);
         ntx.verify();
     } catch (const FailureError& e) {
-        return ::testing::AssertionFailure() << "index: " << e.failure.info << " " << e.failure.detail;
+        return ::testing::AssertionFailure() << "index: " << e.failure.info() << " " << e.failure.detail;
     }
     const int field = area.fieldIndex(ntx.keyExpr());
     if (field < 0) return ::testing::AssertionFailure() << "key " << ntx.keyExpr() << " is no field";

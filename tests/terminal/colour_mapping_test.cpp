@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
+#include <string>
 
 #include <set>
 
@@ -33,6 +35,10 @@ TEST_P(Styles, ShowTheAttributeOnTheTerminal) {
 
 constexpr auto k16 = ColourDepth::Sixteen, k8 = ColourDepth::Eight, kMono = ColourDepth::None;
 
+const char* depthName(ColourDepth depth) {
+    return depth == k16 ? "With16Colours" : depth == k8 ? "With8Colours" : "WithoutColours";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Terminal, Styles,
     testing::Values(StyleCase{0x07, k16, 7, 0, false, false, false},   // light grey on black
@@ -49,13 +55,19 @@ INSTANTIATE_TEST_SUITE_P(
                     StyleCase{0x07, kMono, 0, 0, false, false, false},
                     StyleCase{0x70, kMono, 0, 0, false, false, true},
                     StyleCase{0x1F, kMono, 0, 0, true, false, true},
-                    StyleCase{0x8F, kMono, 0, 0, true, true, false}));
+                    StyleCase{0x8F, kMono, 0, 0, true, true, false}),
+    [](const auto& info) {
+        char attr[8];
+        std::snprintf(attr, sizeof attr, "%02X", info.param.attr);
+        return std::string("Attr") + attr + depthName(info.param.depth);
+    });
 
 struct DepthCase {
     bool hasColours;
     int colours, pairs;
     ColourDepth depth;
 };
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.colours << " colours, " << c.pairs << " pairs"; }
 
 class Depths : public testing::TestWithParam<DepthCase> {};
 
@@ -67,7 +79,12 @@ TEST_P(Depths, FollowWhatTheTerminalOffers) {
 INSTANTIATE_TEST_SUITE_P(Terminal, Depths,
                          testing::Values(DepthCase{true, 256, 65536, k16}, DepthCase{true, 16, 256, k16},
                                          DepthCase{true, 8, 64, k8}, DepthCase{true, 16, 64, k8},
-                                         DepthCase{false, 0, 0, kMono}, DepthCase{true, 8, 16, kMono}));
+                                         DepthCase{false, 0, 0, kMono}, DepthCase{true, 8, 16, kMono}),
+                         [](const auto& info) {
+                             if (!info.param.hasColours) return std::string("NoColours");
+                             return std::to_string(info.param.colours) + "Colours" + std::to_string(info.param.pairs) +
+                                    "Pairs";
+                         });
 
 // Every attribute gets a pair of its own colours, and the terminal's default
 // pair 0 is left alone while there are enough pairs.

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "services/base/failure.h"
 #include "services/screen.h"
 
 namespace mq {
@@ -52,6 +53,19 @@ public:
         return tcgetattr(fileno(out_), &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
     }
     FILE* out() const { return out_; }
+    // Bytes typed on the terminal side that nobody read, as a program in raw
+    // mode (a shell's line editor) would see them.
+    bool hasInput() const {
+        termios t{};
+        tcgetattr(fileno(in_), &t);
+        termios raw = t;
+        cfmakeraw(&raw);
+        tcsetattr(fileno(in_), TCSANOW, &raw);
+        pollfd p{fileno(in_), POLLIN, 0};
+        const bool waiting = ::poll(&p, 1, 100) > 0;
+        tcsetattr(fileno(in_), TCSANOW, &t);
+        return waiting;
+    }
     FILE* in() const { return in_; }
 
     void type(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
@@ -141,12 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedCase{"Enter", "\r", key::Enter}, TypedCase{"Backspace", "\x7f", key::Backspace},
                     TypedCase{"CtrlC", "\x03", 3}, TypedCase{"CtrlZ", "\x1a", 26}, TypedCase{"CtrlS", "\x13", 19},
                     TypedCase{"EscAlone", "\033", key::Esc}, TypedCase{"Letter", "q", 'q'},
+                    // Alt+letter comes as Esc and the letter at once: ignored.
+                    TypedCase{"AltCIsNoEsc", "\033c" "x", 'x'}, TypedCase{"AltShiftQIsNoEsc", "\033Q" "x", 'x'},
+                    TypedCase{"AltEAcuteIsNoEsc", "\033\xC3\xA9" "x", 'x'}, TypedCase{"EscThenUp", "\033\033[A", key::Esc},
+                    TypedCase{"EscTwiceQuickly", "\033\033", key::Esc}, TypedCase{"EscThenEnter", "\033\r", key::Esc},
                     TypedCase{"EAcute", "\xC3\xA9", 130}, TypedCase{"PoundSign", "\xC2\xA3", 156},
                     TypedCase{"EuroIsIgnored", "\xE2\x82\xAC" "x", 'x'}),
     [](const testing::TestParamInfo<TypedCase>& info) { return info.param.name; });
 
 TEST_F(CursesOnPty, ReportsAMouseAndTranslatesItsReports) {
     EXPECT_TRUE(term->mousePresent());
+    term->setMouseReporting(true);
     pty.type("\033[<0;10;5M");  // left press at column 10, row 5
     EXPECT_EQ(next().kind, TermEvent::MouseLeft);
     pty.type("\033[<0;10;5m\033[<2;10;5M");
@@ -168,7 +187,41 @@ TEST_F(CursesOnPty, ReportsAMouseAndTranslatesItsReports) {
     EXPECT_EQ(term->poll(0).kind, TermEvent::None);
 }
 
+// Until something turns reports into keys the terminal keeps its own text
+// selection; reports on their way when they are switched off, or when the
+// terminal is given back, are dropped instead of reaching the shell.
+TEST_F(CursesOnPty, MouseReportsAreOnOnlyWhileAskedForAndLeaveNothingBehind) {
+    pty.drain();
+    EXPECT_TRUE(term->mousePresent());
+    term->setMouseReporting(true);
+    EXPECT_NE(pty.drain().find("\033[?1003h"), std::string::npos);
+    pty.type("\033[<0;10;5m");  // a button release
+    term->setMouseReporting(false);
+    EXPECT_NE(pty.drain().find("\033[?1003l"), std::string::npos);
+    pty.type("k");
+    EXPECT_EQ(next().key, 'k');
+    term->setMouseReporting(true);
+    pty.type("\033[<0;10;5M\033[<0;10;5m");
+    term.reset();
+    EXPECT_FALSE(pty.hasInput());
+}
+
+TEST(CursesStart, MouseReportsStayOffUntilAskedFor) {
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    auto term = makeCursesTerminal(pty.out(), pty.in(), "xterm-256color");
+    term->present(boxScreen(), 0, 0, false);
+    const std::string shown = pty.drain();
+    EXPECT_EQ(shown.find("\033[?1003h"), std::string::npos);
+    // ncurses looks for its mouse by switching reports on: they are off again.
+    const size_t on = shown.rfind("\033[?1006;1000h");
+    EXPECT_TRUE(on == std::string::npos || shown.find("\033[?1006;1000l", on) != std::string::npos) << shown;
+}
+
 TEST_F(CursesOnPty, HandsTheTerminalToAChildAndRedrawsEverythingAfter) {
+    term->setMouseReporting(true);
     term->present(boxScreen(), 0, 0, false);
     pty.drain();
     term->suspend();
@@ -228,6 +281,37 @@ TEST_F(CursesOnPty, ASmallTerminalShowsAMessageUntilItIsEnlarged) {
     EXPECT_NE(pty.drain().find("\u2554\u2550\u2557"), std::string::npos);
 }
 
+// An 80 x 24 terminal (the usual default): the terminal is asked once to
+// grow, and Esc or Ctrl+C on the notice end the run.
+struct OnTheNotice {
+    const char* name;
+    std::string bytes;
+};
+class OneRowShort : public testing::TestWithParam<OnTheNotice> {};
+
+TEST_P(OneRowShort, AsksOnceToGrowAndTheKeyEndsTheRun) {
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    pty.resize(24, 80);
+    auto term = makeCursesTerminal(pty.out(), pty.in(), "xterm-256color");
+    const std::string shown = pty.drain();
+    EXPECT_NE(shown.find("\033[8;25;80t"), std::string::npos);
+    EXPECT_NE(shown.find("Please enlarge it, or press Esc to end."), std::string::npos) << shown;
+    raise(SIGWINCH);  // still 80 x 24: no second request
+    EXPECT_EQ(term->poll(100).kind, TermEvent::None);
+    EXPECT_EQ(pty.drain().find("\033[8;"), std::string::npos);
+    pty.type(GetParam().bytes);
+    EXPECT_THROW(term->poll(2000), EndRun);
+    term.reset();
+    EXPECT_TRUE(pty.cooked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, OneRowShort,
+                         testing::Values(OnTheNotice{"Esc", "\033"}, OnTheNotice{"CtrlC", "\x03"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class KilledBy : public testing::TestWithParam<int> {};
 
 TEST_P(KilledBy, TheTerminalIsRestoredBeforeTheProgramEnds) {
@@ -238,6 +322,7 @@ TEST_P(KilledBy, TheTerminalIsRestoredBeforeTheProgramEnds) {
     pid_t child = fork();
     if (child == 0) {
         auto term = makeCursesTerminal(pty.out(), pty.in(), "xterm-256color");
+        term->setMouseReporting(true);
         term->present(boxScreen(), 0, 0, false);
         raise(GetParam());
         _exit(99);
@@ -251,7 +336,9 @@ TEST_P(KilledBy, TheTerminalIsRestoredBeforeTheProgramEnds) {
     EXPECT_TRUE(pty.cooked());                                // line editing and echo back
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminal, KilledBy, testing::Values(SIGTERM, SIGHUP, SIGINT));
+INSTANTIATE_TEST_SUITE_P(Terminal, KilledBy, testing::Values(SIGTERM, SIGHUP, SIGINT), [](const auto& info) {
+    return std::string(info.param == SIGTERM ? "Sigterm" : info.param == SIGHUP ? "Sighup" : "Sigint");
+});
 
 TEST(HungUp, AWaitOnALostTerminalEndsAsOnAHangUp) {
     unsetenv("LINES");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
+#include <string>
 
 #include "platform/terminal/curses_api.h"
 #include "services/screen.h"
@@ -11,6 +13,9 @@ namespace mq {
 namespace {
 
 const ExtendedKeys kExtended{601, 602, 603, 604};
+
+// A number as a test name allows it: -9 is "Minus9".
+std::string signedName(int n) { return (n < 0 ? "Minus" : "") + std::to_string(n < 0 ? -n : n); }
 
 struct KeyCase {
     int curses, program;
@@ -35,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{KEY_IC, key::Ins}, KeyCase{KEY_BACKSPACE, key::Backspace}, KeyCase{KEY_ENTER, key::Enter},
                     KeyCase{KEY_F(1), key::F1}, KeyCase{KEY_F(2), key::F2}, KeyCase{KEY_F(3), key::F3},
                     KeyCase{KEY_F(9), key::F9}, KeyCase{KEY_F(10), key::F10}, KeyCase{601, key::CtrlLeft},
-                    KeyCase{602, key::CtrlRight}, KeyCase{603, key::CtrlPgUp}, KeyCase{604, key::CtrlPgDn}));
+                    KeyCase{602, key::CtrlRight}, KeyCase{603, key::CtrlPgUp}, KeyCase{604, key::CtrlPgDn}),
+    [](const auto& info) { return "Ncurses" + std::to_string(info.param.curses) + "Gives" + signedName(info.param.program); });
 
 TEST(FunctionKeys, WithoutAProgramCodeGiveNothing) {
     for (int code : {KEY_F(11), KEY_F(12), KEY_F(0), KEY_B2, KEY_BTAB, 605, 0})
@@ -64,11 +70,17 @@ INSTANTIATE_TEST_SUITE_P(
                     CharCase{U'Ç', 128}, CharCase{U'ü', 129}, CharCase{U'ÿ', 152}, CharCase{U'£', 156},
                     CharCase{U'ß', 225}, CharCase{U'°', 248}, CharCase{U'═', 205}, CharCase{U'█', 219},
                     CharCase{0xA0, 255}, CharCase{0, -1}, CharCase{U'€', -1}, CharCase{U'ø', -1},
-                    CharCase{U'☺', -1}, CharCase{U'⌂', -1}, CharCase{0x1F600, -1}));
+                    CharCase{U'☺', -1}, CharCase{U'⌂', -1}, CharCase{0x1F600, -1}),
+    [](const auto& info) {
+        char name[16];
+        std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(info.param.typed));
+        return std::string(name);
+    });
 
 struct MotionCase {
     int dx, dy, events;
 };
+void PrintTo(const MotionCase& c, std::ostream* os) { *os << c.dx << ", " << c.dy; }
 
 class MotionReports : public testing::TestWithParam<MotionCase> {};
 
@@ -79,7 +91,10 @@ TEST_P(MotionReports, CountVerticalCellsDouble) {
 INSTANTIATE_TEST_SUITE_P(Terminal, MotionReports,
                          testing::Values(MotionCase{1, 0, 1}, MotionCase{-3, 0, 1}, MotionCase{0, 1, 2},
                                          MotionCase{0, -1, 2}, MotionCase{1, 1, 1}, MotionCase{1, -2, 2},
-                                         MotionCase{-4, 3, 1}));
+                                         MotionCase{-4, 3, 1}),
+                         [](const auto& info) {
+                             return "Across" + signedName(info.param.dx) + "Down" + signedName(info.param.dy);
+                         });
 
 }  // namespace
 }  // namespace mq

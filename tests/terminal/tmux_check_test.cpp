@@ -112,6 +112,12 @@ TEST(RealTerminal, TheDemoMenuDrawsBoxesInColourAndFollowsTheKeys) {
     colours = tmux.screen(true);
     EXPECT_EQ(coloursAt(colours, 4, "Edit the form").bg, "44");
     EXPECT_TRUE(contains(tmux.screen(false)[24], "All 256 characters"));
+    // A shorter message replaces the whole of a longer one.
+    tmux.keys("Down");
+    EXPECT_TRUE(tmux.waitFor([](auto& s) { return contains(s[24], "A short tone"); })) << tmux.screen(false)[24];
+    EXPECT_EQ(tmux.screen(false)[24], "A short tone");
+    tmux.keys("Up");
+    EXPECT_TRUE(tmux.waitFor([](auto& s) { return contains(s[24], "All 256 characters"); }));
 
     tmux.keys("F1");
     EXPECT_TRUE(tmux.waitFor([](auto& s) { return contains(s[22], "F1 help for DEMO"); })) << tmux.screen(false)[22];

@@ -1,6 +1,8 @@
 // Bad command lines: a usage text on stderr, nothing on stdout, exit 2.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "film_table.h"
 #include "run_tool.h"
 
@@ -11,6 +13,7 @@ struct ArgumentCase {
     const char* name;
     std::vector<std::string> args;
 };
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
 
 class BadArgumentsTest : public testing::TestWithParam<ArgumentCase> {};
 

@@ -2,6 +2,8 @@
 // exit status 1 and a message naming the file and the fault.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <functional>
 
@@ -26,6 +28,7 @@ struct DamageCase {
     std::vector<std::string> args;
     std::vector<std::string> expected;  // in the message
 };
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedFileTest : public testing::TestWithParam<DamageCase> {};
 

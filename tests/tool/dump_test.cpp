@@ -1,6 +1,8 @@
 // `info` and `dump` on the film table: exact output per option set.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "film_table.h"
 #include "run_tool.h"
 
@@ -29,6 +31,7 @@ struct DumpCase {
     std::vector<std::string> options;
     std::string expected;
 };
+void PrintTo(const DumpCase& c, std::ostream* os) { *os << c.name; }
 
 class DumpTest : public testing::TestWithParam<DumpCase> {};
 

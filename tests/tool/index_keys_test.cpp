@@ -2,6 +2,8 @@
 // character and numeric fields.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "film_table.h"
 #include "run_tool.h"
 
@@ -15,6 +17,7 @@ struct KeysCase {
     bool secondAlien;                    // a fourth record titled "Alien"
     std::string expected;
 };
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
 
 class KeysTest : public testing::TestWithParam<KeysCase> {};
 

@@ -11,6 +11,7 @@ struct OrderCase {
     const char* key;
     std::vector<double> tapes;  // in index order
 };
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 const OrderCase kOrders[] = {
     {"TitleOrder", 'n', 't', "TITLE", {2, 3, 1}},  {"NumberOrder", 't', 'n', "TNUM", {1, 2, 3}},
@@ -37,7 +38,7 @@ TEST_P(FileOrder, RebuildsTheIndexOnItsKeyForGood) {
     std::vector<double> tapes;
     for (const StoredVideo& v : inIndexOrder()) tapes.push_back(v.tnum);
     EXPECT_EQ(tapes, c.tapes);
-    if (xbaseIndexInstalled()) {
+    if (perlModuleInstalled("XBase::Index")) {
         EXPECT_EQ(peerIndex().size(), 3u);
     }
 }

@@ -3,6 +3,7 @@
 // drives (mounted by the test; skipped where it cannot mount).
 #include <filesystem>
 #include <memory>
+#include <ostream>
 
 #include "app/colour_setup.h"
 #include "app/catalogue_files.h"
@@ -56,6 +57,7 @@ struct ShortCase {
     long kilobytes;
     int videos;
 };
+void PrintTo(const ShortCase& c, std::ostream* os) { *os << c.name; }
 
 class NotEnoughSpace : public SmallDrive, public ::testing::WithParamInterface<ShortCase> {};
 
@@ -99,6 +101,7 @@ struct FullCase {
     const char* name;
     char drive, letter;
 };
+void PrintTo(const FullCase& c, std::ostream* os) { *os << c.name; }
 
 class DiskFills : public SmallDrive, public ::testing::WithParamInterface<FullCase> {};
 

@@ -47,7 +47,7 @@ TEST_F(UtilityTest, GhostBusterRemovesGhostsAndAbandonedAdditions) {
     }
     EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{4, "Brazil"}, {3, "            X"}, {1, "Alien"}}));
     EXPECT_EQ(titleCount(), 3);
-    if (!dbfreadInstalled()) GTEST_SKIP() << "python3-dbfread is not installed";
+    if (!pythonModuleInstalled("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
     EXPECT_EQ(peerRecords(), (std::vector<std::string>{"live|4|Brazil|0|", "live|3|            X|0|", "live|1|Alien|0|"}));
 }
 
@@ -83,11 +83,11 @@ TEST_F(UtilityTest, BuildForSpeedSortsTheFileAndKeepsEveryRecordAndTheIndexKey) 
     EXPECT_EQ(inIndexOrder(), (std::vector<StoredVideo>{
                                   {2, "Alien"}, {3, "Alien"}, {5, "Brazil"}, {8, "Casablanca"}, {7, "Zulu"}}));
     EXPECT_EQ(titleCount(), 5);
-    if (dbfreadInstalled()) {
+    if (pythonModuleInstalled("dbfread")) {
         EXPECT_EQ(peerRecords(), (std::vector<std::string>{"live|5|Brazil|0|", "live|7|Zulu|0|", "live|8|Casablanca|60|",
                                                            "live|2|Alien|120|", "live|3|Alien|120|"}));
     }
-    if (xbaseIndexInstalled()) {
+    if (perlModuleInstalled("XBase::Index")) {
         const std::vector<std::string> keys = peerIndex();
         ASSERT_EQ(keys.size(), 5u);
         EXPECT_EQ(keys[0], "Alien\t4");

@@ -17,8 +17,7 @@ class Upgrade : public UtilityTest {
 public:
     void SetUp() override {
         UtilityTest::SetUp();
-        if (runChild({"/usr/bin/python3", "-c", "import dbf"}, "/").exitCode != 0)
-            GTEST_SKIP() << "python3-dbf is not installed";
+        if (!pythonModuleInstalled("dbf")) GTEST_SKIP() << "python3-dbf is not installed";
         fs::create_directories(p.home() / "OLDVIDS");
         const ChildRun made = runChild({"/usr/bin/python3", MQ_SOURCE_DIR "/tests/utility/scripts/older_write.py",
                                         (p.home() / "OLDVIDS" / "old.dat").string()},
@@ -49,6 +48,7 @@ struct FolderCase {
     std::string folder;  // "~" stands for the short Linux path
     const char* file;
 };
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 
 class UpgradeFolder : public Upgrade, public ::testing::WithParamInterface<FolderCase> {};
 

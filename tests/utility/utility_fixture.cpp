@@ -23,8 +23,6 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 }  // namespace
 
-bool dbfreadInstalled() { return runChild({"/usr/bin/python3", "-c", "import dbfread"}, "/").exitCode == 0; }
-bool xbaseIndexInstalled() { return runChild({"/usr/bin/perl", "-MXBase::Index", "-e", "1"}, "/").exitCode == 0; }
 
 void UtilityTest::runUtilities() {
     term().press(key::Esc);  // the utilities menu

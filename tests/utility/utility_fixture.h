@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"  // the readers' probes: a test skips without its reader
 #include "support/flow/video_flow_fixture.h"
 #include "utility/utilities.h"
 
@@ -28,10 +29,6 @@ public:
     std::filesystem::path tableFile() const;
     std::filesystem::path indexFile() const;
 };
-
-// Whether the Debian readers are there (tests that need one skip without).
-bool dbfreadInstalled();
-bool xbaseIndexInstalled();
 
 // A small tmpfs mounted on a directory for the test's life (root only);
 // mounted() tells whether it could be.

@@ -25,7 +25,7 @@ std::string indexPathOf(const std::string& indexFile) {
     return p.string();
 }
 
-std::string describe(const Failure& f) { return f.detail.empty() ? f.info : f.info + " (" + f.detail + ")"; }
+std::string describe(const Failure& f) { return f.detail.empty() ? f.info() : f.info() + " (" + f.detail + ")"; }
 
 // Walks an open index once, printing and checking each entry against the
 // table: records in range and listed once, keys ascending and equal to the

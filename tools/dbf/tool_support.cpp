@@ -26,7 +26,7 @@ void throwIfFailed(const std::string& file) {
     if (!lastFailure) return;
     Failure f = *lastFailure;
     lastFailure.reset();
-    std::string fault = f.info;
+    std::string fault = f.info();
     if (!f.detail.empty()) fault += " (" + f.detail + ")";
     damaged(f.file.empty() ? file : f.file, fault);
 }

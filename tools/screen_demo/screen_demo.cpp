@@ -24,6 +24,13 @@ void drawDesk(bool mouse) {
     say(23, 0, "Arrows move  Enter chooses  F1/F10 help  Esc ends");
 }
 
+// A menu item whose message fills the message row, so a shorter message
+// leaves nothing of a longer one behind.
+void item(int row, const char* text, std::string message) {
+    message.resize(80, ' ');
+    prompt(row, 24, text, message);
+}
+
 void showHelp(int code, const std::string& proc, int line, const std::string& var) {
     clearRow(22);
     say(22, 0, (code == key::F1 ? "F1" : "F10") + std::string(" help for ") + proc + " line " +
@@ -56,14 +63,15 @@ int runDemo() {
     ProcScope proc{"DEMO"};
     for (int code : {key::F1, key::F10})
         setKey(code, [code](const std::string& p, int line, const std::string& var) { showHelp(code, p, line, var); });
-    const bool mouse = M_SET_ON();
+    MouseTranslator translator;
+    const bool mouse = M_SET_ON(translator);
     for (int choice = 1;;) {
         drawDesk(mouse);
         setMessageRow(24);
-        prompt(4, 24, "Edit the form", "Two fields in a box");
-        prompt(6, 24, "Show the code page", "All 256 characters");
-        prompt(8, 24, "Beep", "A short tone");
-        prompt(10, 24, "Quit", "Back to the shell");
+        item(4, "Edit the form", "Two fields in a box");
+        item(6, "Show the code page", "All 256 characters");
+        item(8, "Beep", "A short tone");
+        item(10, "Quit", "Back to the shell");
         choice = menuTo(choice);
         if (choice == 1) editForm();
         if (choice == 2) showCodePage();

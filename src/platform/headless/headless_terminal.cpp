@@ -1,5 +1,7 @@
 #include "platform/headless/headless_terminal.h"
 
+#include "services/screen.h"
+
 #include <string_view>
 
 namespace mq {
@@ -71,6 +73,11 @@ uint8_t HeadlessTerminal::snapshotAttr(const std::string& name, int r, int c) co
 
 bool HeadlessTerminal::reached(const std::string& name) const { return snapshots_.count(name) > 0; }
 
+std::string HeadlessTerminal::snapshotProc(const std::string& name) const {
+    auto it = snapshotProcs_.find(name);
+    return it == snapshotProcs_.end() ? std::string() : it->second;
+}
+
 const std::vector<HeadlessTerminal::Tone>& HeadlessTerminal::tones() const { return tones_; }
 
 int HeadlessTerminal::suspends() const { return suspends_; }
@@ -85,6 +92,7 @@ void HeadlessTerminal::present(const Cells& cells, int cursorRow, int cursorCol,
 TermEvent HeadlessTerminal::poll(int timeoutMs) {
     while (!script_.empty() && !script_.front().snapshot.empty()) {
         snapshots_[script_.front().snapshot] = cells_;
+        snapshotProcs_[script_.front().snapshot] = currentProc();
         script_.pop_front();
     }
     if (script_.empty()) {
@@ -99,6 +107,8 @@ TermEvent HeadlessTerminal::poll(int timeoutMs) {
 void HeadlessTerminal::tone(double frequency, double ticks) { tones_.push_back({frequency, ticks}); }
 
 bool HeadlessTerminal::mousePresent() { return mouse_; }
+void HeadlessTerminal::setMouseReporting(bool on) { mouseReporting_ = on; }
+bool HeadlessTerminal::mouseReporting() const { return mouseReporting_; }
 
 void HeadlessTerminal::suspend() { ++suspends_; }
 

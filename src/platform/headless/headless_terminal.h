@@ -48,14 +48,17 @@ public:
     std::string snapshotText(const std::string& name, int r, int c, int n) const;
     uint8_t snapshotAttr(const std::string& name, int r, int c) const;
     bool reached(const std::string& name) const;
+    std::string snapshotProc(const std::string& name) const;  // the running procedure then
     const std::vector<Tone>& tones() const;
     int suspends() const;  // times the terminal was handed to a child
+    bool mouseReporting() const;
 
     // --- Terminal ---
     void present(const Cells& cells, int cursorRow, int cursorCol, bool cursorVisible) override;
     TermEvent poll(int timeoutMs) override;
     void tone(double frequency, double ticks) override;
     bool mousePresent() override;
+    void setMouseReporting(bool on) override;
     void suspend() override;
     void resume() override;
 
@@ -63,13 +66,14 @@ private:
     Cells cells_{};
     int cursorRow_ = 0, cursorCol_ = 0;
     bool cursorVisible_ = true;
-    bool mouse_ = false;
+    bool mouse_ = false, mouseReporting_ = false;
     struct Step {
         TermEvent event;
         std::string snapshot;  // non-empty: a checkpoint, not an event
     };
     std::deque<Step> script_;
     std::map<std::string, Cells> snapshots_;
+    std::map<std::string, std::string> snapshotProcs_;
     std::vector<Tone> tones_;
     int suspends_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "platform/terminal/curses_terminal.h"
 
 #include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -17,13 +19,16 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/terminal/colour_mapping.h"
 #include "platform/terminal/console_tone.h"
 #include "platform/terminal/cp437_unicode.h"
 #include "platform/terminal/curses_api.h"
+#include "platform/terminal/enlarge_notice.h"
 #include "platform/terminal/input_translation.h"
 #include "platform/terminal/screen_diff.h"
+#include "services/base/failure.h"
 
 namespace mq {
 
@@ -32,7 +37,9 @@ namespace {
 // ncurses asks xterm-like terminals for clicks only; pointer motion without a
 // button needs any-motion tracking, switched on after ncurses' own setting.
 constexpr char kAnyMotionOn[] = "\033[?1003h";
-constexpr char kAnyMotionOff[] = "\033[?1003l";
+// Every xterm report off at once, without waiting for ncurses' own switch.
+constexpr char kReportsOff[] = "\033[?1003l\033[?1000l";
+constexpr mmask_t kMouseEvents = ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION;
 
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGABRT};
 
@@ -86,7 +93,7 @@ std::atomic<CursesTerminal*> g_active{nullptr};
 
 class CursesTerminal : public Terminal {
 public:
-    CursesTerminal(FILE* out, FILE* in, const char* termType) : out_(out) {
+    CursesTerminal(FILE* out, FILE* in, const char* termType) : out_(out), in_(in) {
         requireUtf8Locale();
         screen_ = newterm(termType, out, in);
         if (!screen_) throw std::runtime_error("cannot open the terminal (is TERM set?)");
@@ -120,7 +127,7 @@ public:
     void leaveCurses() {
         if (!inCurses_) return;
         inCurses_ = false;
-        if (anyMotion_) emit(kAnyMotionOff);
+        if (reporting_) stopReports();
         endwin();
     }
 
@@ -157,6 +164,10 @@ public:
             if (got == KEY_CODE_YES) {
                 if (auto e = functionKey(static_cast<int>(ch))) return *e;
             } else if (got == OK) {
+                if (ch == 27 && altKeyFollows()) continue;
+                // The notice of a too small terminal has one way out: Esc
+                // or Ctrl+C end the run, which gives the terminal back.
+                if (tooSmall_ && (ch == 27 || ch == 3)) throw EndRun{0};
                 if (auto k = typedKey(static_cast<char32_t>(ch)); k && !tooSmall_) return {TermEvent::Key, *k};
             }
             if (wait == 0) return {};
@@ -184,8 +195,15 @@ public:
         inCurses_ = true;
         followWindowSize();
         fitToTerminal();
-        if (anyMotion_) emit(kAnyMotionOn);
+        if (reporting_) startReports();
         lastX_ = lastY_ = -1;
+    }
+
+    void setMouseReporting(bool on) override {
+        if (!mouse_ || on == reporting_) return;
+        reporting_ = on;
+        if (on) startReports();
+        else stopReports();
     }
 
 private:
@@ -204,14 +222,39 @@ private:
         }
     }
 
+    // Finds out whether there is a mouse; reporting waits for
+    // setMouseReporting().
     void startMouse() {
         mouseinterval(0);  // presses at once, no click detection
-        mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
+        mousemask(kMouseEvents, nullptr);  // ncurses finds its mouse only when asked for events
         mouse_ = has_mouse();
+        mousemask(0, nullptr);
         const char* kmous = tigetstr("kmous");
         anyMotion_ = mouse_ && validString(kmous) && strncmp(kmous, "\033[", 2) == 0;
+    }
+
+    void startReports() {
+        mousemask(kMouseEvents, nullptr);
         wrefresh(stdscr);  // sends ncurses' mouse setting before ours
         if (anyMotion_) emit(kAnyMotionOn);
+    }
+
+    // Reports already on their way (the release of the button that ended
+    // the program, say) would reach whatever reads the terminal next, the
+    // shell among them: they are read and dropped until the line is quiet.
+    // Also called from the signal handlers, so it keeps to plain calls.
+    void stopReports() {
+        if (anyMotion_) emit(kReportsOff);
+        const int fd = fileno(in_);
+        pollfd p{fd, POLLIN, 0};
+        char dropped[256];
+        for (int i = 0; i < 20 && ::poll(&p, 1, 50) > 0; ++i)
+            if (::read(fd, dropped, sizeof dropped) <= 0) break;
+        tcflush(fd, TCIFLUSH);
+        if (inCurses_) {
+            mousemask(0, nullptr);
+            flushinp();
+        }
     }
 
     void takeExitPaths() {
@@ -236,6 +279,28 @@ private:
     void emit(const char* sequence) {
         ssize_t ignored = ::write(fileno(out_), sequence, strlen(sequence));
         (void)ignored;  // nothing to do about a terminal that went away
+    }
+
+    // Terminals send Alt+key as Esc and the key's character together, and
+    // ncurses gives Esc alone only after its short wait: so a character
+    // already there after Esc makes one Alt key, which the program has no
+    // use for. Both are dropped, so Alt+C is not a cancel followed by "c".
+    // Esc twice in quick succession, or Esc and then a function or control
+    // key, stay keys of their own.
+    bool altKeyFollows() {
+        wtimeout(stdscr, 0);
+        wint_t next = 0;
+        const int got = wget_wch(stdscr, &next);
+        if (got == ERR) return false;
+        if (got == KEY_CODE_YES) {
+            ungetch(static_cast<int>(next));
+            return false;
+        }
+        if (next < ' ' || next == 0x7F) {
+            unget_wch(static_cast<wchar_t>(next));
+            return false;
+        }
+        return true;
     }
 
     std::optional<TermEvent> functionKey(int code) {
@@ -289,10 +354,16 @@ private:
     }
 
     void showEnlargeMessage(int rows, int cols) {
-        std::string text = "Moviquarium needs a terminal of at least 80 x 25; this one is " + std::to_string(cols) +
-                           " x " + std::to_string(rows) + ". Please enlarge it.";
+        // Terminals that follow the xterm window-size request grow at once;
+        // asked only once, so a user who shrinks the window again is not
+        // overruled.
+        if (!resizeRequested_) {
+            emit(resizeRequest(rows, cols).c_str());
+            resizeRequested_ = true;
+        }
         wattr_set(stdscr, A_NORMAL, 0, nullptr);
-        mvwaddstr(stdscr, 0, 0, text.c_str());
+        const std::vector<std::string> lines = enlargeNotice(rows, cols);
+        for (size_t i = 0; i < lines.size(); ++i) mvwaddstr(stdscr, static_cast<int>(i), 0, lines[i].c_str());
         curs_set(0);
         wrefresh(stdscr);
         shownValid_ = false;
@@ -323,6 +394,7 @@ private:
     }
 
     FILE* out_;
+    FILE* in_;
     SCREEN* screen_ = nullptr;
     volatile sig_atomic_t inCurses_ = false;
     std::array<struct sigaction, std::size(kSignals)> previous_{};
@@ -333,12 +405,12 @@ private:
     std::array<wchar_t, 256> glyphs_{};
 
     Cells wanted_{}, shown_{};
-    bool shownValid_ = false, tooSmall_ = false;
+    bool shownValid_ = false, tooSmall_ = false, resizeRequested_ = false;
     int cursorRow_ = 0, cursorCol_ = 0, cursorShown_ = -1;
     bool cursorVisible_ = true;
 
     ExtendedKeys extended_;
-    bool mouse_ = false, anyMotion_ = false;
+    bool mouse_ = false, anyMotion_ = false, reporting_ = false;
     int lastX_ = -1, lastY_ = -1;
     std::deque<TermEvent> pending_;
 };

@@ -1,5 +1,8 @@
 #include "services/base/paths.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <system_error>
@@ -7,11 +10,25 @@
 namespace mq {
 namespace fs = std::filesystem;
 
+fs::path userDataDirectory() {
+    // A relative XDG_DATA_HOME is invalid and ignored, as the base directory rules say.
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return fs::path(data) / "moviquarium";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user && user->pw_dir ? user->pw_dir : "/";
+    }
+    return fs::path(home) / ".local" / "share" / "moviquarium";
+}
+
+bool programDirectoryChosen() {
+    const char* home = std::getenv("MOVIQUARIUM_HOME");
+    return home && *home;
+}
+
 fs::path programDirectory() {
-    if (const char* home = std::getenv("MOVIQUARIUM_HOME"); home && *home) return home;
-    std::error_code ec;
-    fs::path cwd = fs::current_path(ec);
-    return ec ? fs::path(".") : cwd;
+    if (programDirectoryChosen()) return std::getenv("MOVIQUARIUM_HOME");
+    return userDataDirectory();
 }
 
 std::optional<fs::path> driveDirectory(char letter) {

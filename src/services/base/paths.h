@@ -8,8 +8,11 @@
 
 namespace mq {
 
-// MOVIQUARIUM_HOME if set, else the current directory.
+// MOVIQUARIUM_HOME if set, else the user's data directory.
 std::filesystem::path programDirectory();
+bool programDirectoryChosen();  // MOVIQUARIUM_HOME is set
+// $XDG_DATA_HOME/moviquarium, by default ~/.local/share/moviquarium.
+std::filesystem::path userDataDirectory();
 
 // Directory of a drive letter: MOVIQUARIUM_DRIVE_<L>; drive C defaults to the
 // program directory. An unmapped letter is a drive that is not ready.

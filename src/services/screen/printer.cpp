@@ -46,7 +46,7 @@ std::string destination() {
 }
 
 [[noreturn]] void notReady(const std::string& where, const std::string& why) {
-    throw FailureError(Failure{"printer error", "PRINT", where, why});
+    throw FailureError(Failure{FailureKind::PrinterError, "PRINT", where, why});
 }
 [[noreturn]] void notReady(const std::string& where, int err) { notReady(where, std::strerror(err)); }
 

@@ -18,6 +18,7 @@ public:
     }
     void tone(double, double) override {}
     bool mousePresent() override { return false; }
+    void setMouseReporting(bool) override {}
     void suspend() override {}
     void resume() override {}
 };

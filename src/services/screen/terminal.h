@@ -36,6 +36,10 @@ public:
     virtual TermEvent poll(int timeoutMs) = 0;
     virtual void tone(double frequency, double ticks) = 0;
     virtual bool mousePresent() = 0;
+    // Mouse reports from the terminal on or off. While they are on, the
+    // terminal's own text selection needs Shift; so they are on only while
+    // something turns them into keys.
+    virtual void setMouseReporting(bool on) = 0;
     virtual void suspend() = 0;  // hands the terminal to a child process
     virtual void resume() = 0;   // takes it back and redraws everything
 };

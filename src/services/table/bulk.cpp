@@ -31,7 +31,7 @@ bool WorkArea::copyTo(std::string_view path) {
         a.commit();
         const Target t = targetOf(path, "COPY");
         KeepPosition keep(a);
-        TableWriter out(t.table, t.memo, a.dbf.fields());
+        TableWriter out(t.table, t.memo, a.dbf.fields(), a.dbf.codePageMark());
         for (a.top(); !a.eof; a.skip(1)) out.add(a.rec(), &a.dbt);
         out.finish();
         out.commit();
@@ -89,7 +89,7 @@ bool WorkArea::sortTo(std::string_view path, const std::vector<std::string>& fie
         a.commit();
         const Target t = targetOf(path, "SORT");
         const std::vector<uint32_t> order = sortedRecords(a, fields, false);
-        TableWriter out(t.table, t.memo, a.dbf.fields());
+        TableWriter out(t.table, t.memo, a.dbf.fields(), a.dbf.codePageMark());
         for (uint32_t r : order) out.add(a.dbf.record(r), &a.dbt);
         out.finish();
         out.commit();
@@ -110,7 +110,7 @@ bool WorkArea::sortInPlace(const std::vector<std::string>& fields) {
         {
             const std::vector<uint32_t> order = sortedRecords(a, fields, true);
             // Memo blocks stay where they are: the sorted records still name them.
-            TableWriter out(a.host, fs::path(), a.dbf.fields());
+            TableWriter out(a.host, fs::path(), a.dbf.fields(), a.dbf.codePageMark());
             for (uint32_t r : order) out.add(a.dbf.record(r), nullptr);
             out.finish();
             a.rebuildIndexesWith(out, "SORT");
@@ -141,7 +141,7 @@ void carryField(const FieldDef& to, char* dst, const FieldDef& from, std::string
     }
     if (to.type == 'N') {
         auto n = codec::formatNumber(codec::parseNumber(src), to.len, to.dec);
-        if (!n) throw FailureError({"field numeric overflow", "APPEND", {}, to.name});
+        if (!n) throw FailureError({FailureKind::FieldNumericOverflow, "APPEND", {}, to.name});
         std::memcpy(dst, n->data(), static_cast<size_t>(to.len));
         return;
     }
@@ -163,15 +163,15 @@ bool WorkArea::appendFrom(std::string_view path) {
         Dbt srcMemo;
         std::string why;
         if (!src.open(hostOrFail(name, "APPEND"), false, &why))
-            throw FailureError({"open error", "APPEND", std::string(path), why});
+            throw FailureError({FailureKind::OpenError, "APPEND", std::string(path), why});
         if (!locks::take(src.file().fd(), locks::Read, locks::kOpenByte)) {
             a.settings.inUse = true;
-            throw FailureError({"open error", "APPEND", std::string(path), "in use by another program"});
+            throw FailureError({FailureKind::OpenError, "APPEND", std::string(path), "in use by another program"});
         }
         if (src.hasMemo()) {
             const auto memo = hostPath(memoName(name));
             if (!memo || !srcMemo.open(*memo, false, &why))
-                throw FailureError({"open error", "APPEND", memoName(name), why});
+                throw FailureError({FailureKind::OpenError, "APPEND", memoName(name), why});
         }
         std::vector<std::pair<int, int>> pairs;  // (target field, source field)
         for (size_t i = 0; i < a.dbf.fields().size(); ++i)
@@ -187,11 +187,11 @@ bool WorkArea::appendFrom(std::string_view path) {
                     !codec::formatNumber(codec::parseNumber(std::string_view(from + src.offset(j),
                                                                              static_cast<size_t>(fs.len))),
                                          to.len, to.dec))
-                    throw FailureError({"field numeric overflow", "APPEND", std::string(path), to.name});
+                    throw FailureError({FailureKind::FieldNumericOverflow, "APPEND", std::string(path), to.name});
             }
         }
         std::string rec;
-        if (!a.holdHeader()) throw FailureError({"lock required", "APPEND", a.given, "another program is appending"});
+        if (!a.holdHeader()) throw FailureError({FailureKind::LockRequired, "APPEND", a.given, "another program is appending"});
         for (uint32_t n = 1; n <= src.count(); ++n) {
             const char* from = src.record(n);
             rec = a.blank;
@@ -225,7 +225,7 @@ bool createWith(std::string_view path, std::vector<FieldDef> fields, const std::
             if (f.type == 'L') f.len = 1;
         }
         std::string why;
-        if (!Dbf::checkFields(fields, &why)) throw FailureError({"open error", "CREATE", std::string(path), why});
+        if (!Dbf::checkFields(fields, &why)) throw FailureError({FailureKind::OpenError, "CREATE", std::string(path), why});
         const Target t = targetOf(path, "CREATE");
         TableWriter out(t.table, t.memo, fields);
         for (const auto& rec : records) out.add(rec.data(), nullptr);
@@ -251,7 +251,7 @@ bool createFieldListTable(std::string_view path, const std::vector<FieldDef>& fi
         rec[11] = f.type;
         const auto len = codec::formatNumber(f.len, 3, 0), dec = codec::formatNumber(f.dec, 3, 0);
         if (!len || !dec) {
-            Failure failure{"field numeric overflow", "CREATE", std::string(path), f.name};
+            Failure failure{FailureKind::FieldNumericOverflow, "CREATE", std::string(path), f.name};
             dispatchFailure(failure);
             return false;
         }
@@ -269,11 +269,11 @@ bool createFromFieldList(std::string_view path, std::string_view fieldListPath) 
         Dbf list;
         std::string why;
         if (!list.open(hostOrFail(withExtension(fieldListPath, ".DBF"), "CREATE"), false, &why))
-            throw FailureError({"open error", "CREATE", std::string(fieldListPath), why});
+            throw FailureError({FailureKind::OpenError, "CREATE", std::string(fieldListPath), why});
         const int name = list.fieldIndex("FIELD_NAME"), type = list.fieldIndex("FIELD_TYPE"),
                   len = list.fieldIndex("FIELD_LEN"), dec = list.fieldIndex("FIELD_DEC");
         if (name < 0 || type < 0 || len < 0 || dec < 0)
-            throw FailureError({"open error", "CREATE", std::string(fieldListPath), "not a field list"});
+            throw FailureError({FailureKind::OpenError, "CREATE", std::string(fieldListPath), "not a field list"});
         auto at = [&](const char* rec, int i) {
             return std::string_view(rec + list.offset(i), static_cast<size_t>(list.fields()[static_cast<size_t>(i)].len));
         };

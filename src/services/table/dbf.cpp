@@ -70,7 +70,7 @@ bool validField(const FieldDef& f, std::string* why) {
 }
 }  // namespace
 
-std::string dbfHeader(const std::vector<FieldDef>& fields, uint32_t count) {
+std::string dbfHeader(const std::vector<FieldDef>& fields, uint32_t count, uint8_t codePageMark) {
     int recordSize = 1;
     bool memo = false;
     for (const auto& f : fields) {
@@ -84,6 +84,7 @@ std::string dbfHeader(const std::vector<FieldDef>& fields, uint32_t count) {
     put32(&h[4], count);
     put16(&h[8], static_cast<unsigned>(headerSize));
     put16(&h[10], static_cast<unsigned>(recordSize));
+    h[29] = static_cast<char>(codePageMark);
     for (size_t i = 0; i < fields.size(); ++i) {
         char* d = &h[32 + 32 * i];
         const std::string name = codec::upper(fields[i].name);
@@ -147,6 +148,7 @@ bool Dbf::readHeader(std::string* why) {
     const uint32_t count = u32(h + 4);
     headerSize_ = u16(h + 8);
     recordSize_ = u16(h + 10);
+    codePageMark_ = h[29];
     if (headerSize_ < 65 || static_cast<uint64_t>(headerSize_) > size) return bad("header length out of range");
     if (recordSize_ < 2) return bad("record length out of range");
     std::vector<unsigned char> desc(static_cast<size_t>(headerSize_) - 32);
@@ -316,7 +318,7 @@ void Dbf::prefetch(uint32_t n) const {
 
 void Dbf::pastTheEnd() {
     cacheCount_ = 0;
-    throw FailureError({"open error", "READ", path().string(), "record past the end of the file"});
+    throw FailureError({FailureKind::OpenError, "READ", path().string(), "record past the end of the file"});
 }
 
 void Dbf::write(uint32_t n, const char* rec) {

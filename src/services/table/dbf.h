@@ -16,6 +16,11 @@
 
 namespace mq {
 
+// The header's language-driver byte (offset 29) that xBase readers take for
+// code page 437, the program's own character set; without it they guess
+// ASCII or their own code page and misread accented text.
+constexpr uint8_t kCodePage437Mark = 0x01;
+
 class Dbf {
 public:
     using NameKey = std::array<uint64_t, 2>;
@@ -36,6 +41,9 @@ public:
     uint32_t count() const { return count_; }
     int recordSize() const { return recordSize_; }
     int headerSize() const { return headerSize_; }
+    // The mark a table made from this one carries on: the one found in the
+    // header, code page 437 when there was none.
+    uint8_t codePageMark() const { return codePageMark_ ? codePageMark_ : kCodePage437Mark; }
     bool hasMemo() const;
     io::File& file() { return file_; }
     const std::filesystem::path& path() const { return file_.path(); }
@@ -72,6 +80,7 @@ private:
     uint32_t count_ = 0;
     int recordSize_ = 0;
     int headerSize_ = 0;
+    uint8_t codePageMark_ = 0;
     // Reads in index order jump about: they are copied from a view of the
     // file through the page cache, so their cost does not depend on the
     // table's size. Where the file cannot be mapped each is a read of its own.
@@ -88,6 +97,6 @@ private:
 };
 
 // The header bytes of a new table with these fields and count records.
-std::string dbfHeader(const std::vector<FieldDef>& fields, uint32_t count);
+std::string dbfHeader(const std::vector<FieldDef>& fields, uint32_t count, uint8_t codePageMark = kCodePage437Mark);
 
 }  // namespace mq

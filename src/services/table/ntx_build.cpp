@@ -29,7 +29,7 @@ struct TempFiles {
 };
 
 [[noreturn]] void cannotCreate(const std::filesystem::path& file) {
-    throw FailureError(Failure{"open error", "", file.string(), std::strerror(errno)});
+    throw FailureError(Failure{FailureKind::OpenError, "", file.string(), std::strerror(errno)});
 }
 
 // An entry as sort record: the key, then the record number big-endian, so

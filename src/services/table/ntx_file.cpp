@@ -36,10 +36,10 @@ void Ntx::open(const std::filesystem::path& path, bool writable) {
     fresh.path = path;
     fresh.writable = writable;
     if (!fresh.file.open(path, writable ? io::File::ReadWrite : io::File::Read))
-        throw FailureError(Failure{"open error", "", path.string(), std::strerror(errno)});
+        throw FailureError(Failure{FailureKind::OpenError, "", path.string(), std::strerror(errno)});
     struct stat st {};
     if (::fstat(fresh.file.fd(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw FailureError(Failure{"open error", "", path.string(), "not a plain file"});
+        throw FailureError(Failure{FailureKind::OpenError, "", path.string(), "not a plain file"});
     const uint64_t size = fresh.file.size();
     std::array<unsigned char, ntx::kPageSize> buf{};
     if (size < ntx::kPageSize || fresh.file.readAt(buf.data(), buf.size(), 0) != buf.size())

@@ -121,7 +121,7 @@ void encodePage(const Page& p, const Layout& layout, unsigned char* buf) {
 }
 
 void corrupted(const std::filesystem::path& file, const std::string& why) {
-    throw FailureError(Failure{"index file corrupted", "", file.string(), why});
+    throw FailureError(Failure{FailureKind::IndexCorrupted, "", file.string(), why});
 }
 
 }  // namespace mq::ntx

@@ -6,7 +6,7 @@ namespace mq {
 
 void Ntx::Impl::requireWritable() {
     if (!file.isOpen() || !writable)
-        throw FailureError(Failure{"open error", "", path.string(), "index not open for writing"});
+        throw FailureError(Failure{FailureKind::OpenError, "", path.string(), "index not open for writing"});
     if (damaged) ntx::corrupted(path, "damage found earlier");
 }
 

@@ -72,7 +72,7 @@ bool verifyIndexFile(const std::filesystem::path& path, std::string* why) {
         ntx.verify();
         return true;
     } catch (const FailureError& e) {
-        if (why) *why = e.failure.info + ": " + e.failure.detail;
+        if (why) *why = e.failure.info() + ": " + e.failure.detail;
     } catch (const std::system_error& e) {
         if (why) *why = e.what();
     }

@@ -8,8 +8,9 @@
 namespace mq {
 namespace fs = std::filesystem;
 
-TableWriter::TableWriter(fs::path target, fs::path memoTarget, std::vector<FieldDef> fields)
-    : target_(std::move(target)), memoTarget_(std::move(memoTarget)), fields_(std::move(fields)) {
+TableWriter::TableWriter(fs::path target, fs::path memoTarget, std::vector<FieldDef> fields, uint8_t codePageMark)
+    : target_(std::move(target)), memoTarget_(std::move(memoTarget)), fields_(std::move(fields)),
+      codePageMark_(codePageMark) {
     int offset = 1;
     for (const auto& f : fields_) {
         if (f.type == 'M') memoOffsets_.push_back(offset);
@@ -69,7 +70,7 @@ void TableWriter::flushBuffer() {
 void TableWriter::finish() {
     buffer_.push_back(0x1A);
     flushBuffer();
-    const std::string header = dbfHeader(fields_, count_);
+    const std::string header = dbfHeader(fields_, count_, codePageMark_);
     out_.writeAt(header.data(), header.size(), 0);
     out_.sync();
     out_.close();

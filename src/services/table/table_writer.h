@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "services/table.h"
+#include "services/table/dbf.h"
 #include "services/table/dbt.h"
 #include "services/table/file_io.h"
 #include "services/table/replace_set.h"
@@ -18,8 +19,10 @@ class TableWriter {
 public:
     // target: the table's host file; memoTarget: its memo file, made new when
     // a field is a memo. An empty memoTarget leaves the memo file alone: the
-    // records then keep the block numbers they carry (packing).
-    TableWriter(std::filesystem::path target, std::filesystem::path memoTarget, std::vector<FieldDef> fields);
+    // records then keep the block numbers they carry (packing). codePageMark:
+    // the header's language-driver byte (Dbf::codePageMark() of the source).
+    TableWriter(std::filesystem::path target, std::filesystem::path memoTarget, std::vector<FieldDef> fields,
+                uint8_t codePageMark = kCodePage437Mark);
     ~TableWriter();
     TableWriter(const TableWriter&) = delete;
     TableWriter& operator=(const TableWriter&) = delete;
@@ -49,6 +52,7 @@ private:
     uint64_t written_ = 0;
     uint32_t count_ = 0;
     size_t headerSize_ = 0, recordSize_ = 1;
+    uint8_t codePageMark_;
     std::vector<FileMove> extra_;
     bool journaled_ = false;
 };

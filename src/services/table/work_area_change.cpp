@@ -18,7 +18,7 @@ namespace {
 // anything when it does not fit.
 void putNumber(const FieldDef& f, double number, const char* model, char* out) {
     auto n = codec::formatNumber(number, f.len, f.dec);
-    if (!n) throw FailureError({"field numeric overflow", model, {}, f.name});
+    if (!n) throw FailureError({FailureKind::FieldNumericOverflow, model, {}, f.name});
     std::memcpy(out, n->data(), n->size());
 }
 
@@ -89,7 +89,7 @@ bool writeField(WorkArea::Impl& a, std::string_view name, const char* model, Put
             std::find(a.lockedRecords.begin(), a.lockedRecords.end(), a.recno) == a.lockedRecords.end()) {
             if (locks::heldElsewhere(a.dbf.file().fd(), locks::Write, locks::recordByte(a.recno)) ||
                 locks::heldElsewhere(a.dbf.file().fd(), locks::Write, locks::kFileStart, locks::kFileLength))
-                throw FailureError({"lock required", model, a.given, "record " + std::to_string(a.recno)});
+                throw FailureError({FailureKind::LockRequired, model, a.given, "record " + std::to_string(a.recno)});
             a.lockChecked = a.recno;
         }
         std::vector<std::pair<IndexSlot*, std::string>> moved;
@@ -123,14 +123,14 @@ bool WorkArea::replace(std::string_view field, std::string_view text) {
 
 bool WorkArea::replace(std::string_view field, double number) {
     return writeField(*impl_, field, "REPLACE", [&](const FieldDef& f, char* out) {
-        if (f.type != 'N') throw FailureError({"type mismatch", "REPLACE", {}, f.name});
+        if (f.type != 'N') throw FailureError({FailureKind::TypeMismatch, "REPLACE", {}, f.name});
         putNumber(f, number, "REPLACE", out);
     });
 }
 
 bool WorkArea::replace(std::string_view field, bool logical) {
     return writeField(*impl_, field, "REPLACE", [&](const FieldDef& f, char* out) {
-        if (f.type != 'L') throw FailureError({"type mismatch", "REPLACE", {}, f.name});
+        if (f.type != 'L') throw FailureError({FailureKind::TypeMismatch, "REPLACE", {}, f.name});
         *out = logical ? 'T' : 'F';
     });
 }

@@ -54,7 +54,7 @@ struct WorkArea::Impl {
     uint32_t lockChecked = 0;    // record already checked for other programs' locks
 
     bool isOpen() const { return dbf.isOpen(); }
-    [[noreturn]] void fail(const char* info, const char* model, std::string file = {}, std::string detail = {}) const;
+    [[noreturn]] void fail(FailureKind kind, const char* model, std::string file = {}, std::string detail = {}) const;
     void requireTable(const char* model) const;
     int fieldOrFail(std::string_view name, const char* model) const;
     std::string_view bytes(int field);

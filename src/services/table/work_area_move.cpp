@@ -73,7 +73,7 @@ Ntx* WorkArea::Impl::control() { return order > 0 ? &indexes[static_cast<size_t>
 uint32_t WorkArea::Impl::indexRecno(Ntx& ntx) {
     const uint32_t r = ntx.recno();
     if (r == 0 || r > dbf.count())
-        fail("index file corrupted", "SKIP", indexes[static_cast<size_t>(order - 1)]->given,
+        fail(FailureKind::IndexCorrupted, "SKIP", indexes[static_cast<size_t>(order - 1)]->given,
              "entry names record " + std::to_string(r));
     return r;
 }

@@ -24,7 +24,7 @@ std::string withExtension(std::string_view name, std::string_view ext) {
 
 fs::path hostOrFail(std::string_view name, const char* model) {
     auto host = hostPath(name);
-    if (!host) throw FailureError({"open error", model, std::string(name), "drive not ready"});
+    if (!host) throw FailureError({FailureKind::OpenError, model, std::string(name), "drive not ready"});
     return *host;
 }
 
@@ -34,21 +34,21 @@ void failFromSystem(const std::system_error& e, const char* model, std::string_v
     // A full disk is no missing file: the user needs to hear which it is.
     const int code = e.code().value();
     if (e.code().category() == std::generic_category() && (code == ENOSPC || code == EDQUOT))
-        throw FailureError({"disk full", model, std::string(file), e.what()});
-    throw FailureError({"open error", model, std::string(file), e.what()});
+        throw FailureError({FailureKind::DiskFull, model, std::string(file), e.what()});
+    throw FailureError({FailureKind::OpenError, model, std::string(file), e.what()});
 }
 
-void WorkArea::Impl::fail(const char* info, const char* model, std::string file, std::string detail) const {
-    throw FailureError({info, model, file.empty() ? given : std::move(file), std::move(detail)});
+void WorkArea::Impl::fail(FailureKind kind, const char* model, std::string file, std::string detail) const {
+    throw FailureError({kind, model, file.empty() ? given : std::move(file), std::move(detail)});
 }
 
 void WorkArea::Impl::requireTable(const char* model) const {
-    if (!isOpen()) throw FailureError({"database required", model, {}, {}});
+    if (!isOpen()) throw FailureError({FailureKind::DatabaseRequired, model, {}, {}});
 }
 
 int WorkArea::Impl::fieldOrFail(std::string_view name, const char* model) const {
     const int i = dbf.fieldIndex(name);
-    if (i < 0) throw FailureError({"undefined identifier", model, given, std::string(name)});
+    if (i < 0) throw FailureError({FailureKind::UndefinedIdentifier, model, given, std::string(name)});
     return i;
 }
 
@@ -63,19 +63,19 @@ void WorkArea::Impl::openTable(std::string_view path, OpenMode how) {
     finishReplaceSet(file);
     std::string why;
     if (!dbf.open(file, ::access(file.c_str(), W_OK) == 0, &why))
-        throw FailureError({"open error", "USE", std::string(path), why});
+        throw FailureError({FailureKind::OpenError, "USE", std::string(path), why});
     settings.inUse = false;
     if (!locks::take(dbf.file().fd(), how == OpenMode::Shared ? locks::Read : locks::Write, locks::kOpenByte)) {
         dbf.close();
         settings.inUse = true;
-        throw FailureError({"open error", "USE", std::string(path), "in use by another program"});
+        throw FailureError({FailureKind::OpenError, "USE", std::string(path), "in use by another program"});
     }
     if (dbf.hasMemo()) {
         const std::string memo = memoName(name);
         const auto memoFile = hostPath(memo);
         if (!memoFile || !dbt.open(*memoFile, true, &why)) {
             dbf.close();
-            throw FailureError({"open error", "USE", memo, memoFile ? why : "drive not ready"});
+            throw FailureError({FailureKind::OpenError, "USE", memo, memoFile ? why : "drive not ready"});
         }
     }
     given = std::string(path);
@@ -122,10 +122,10 @@ void WorkArea::Impl::openIndexes(const std::vector<std::string>& paths) {
             while (!key.empty() && key.front() == ' ') key.erase(0, 1);
             slot->field = dbf.fieldIndex(key);
             if (slot->field < 0)
-                throw FailureError({"index file corrupted", "SET INDEX", given, "key " + key + " is not a field"});
+                throw FailureError({FailureKind::IndexCorrupted, "SET INDEX", given, "key " + key + " is not a field"});
             const auto& f = dbf.fields()[static_cast<size_t>(slot->field)];
             if (f.type == 'M' || slot->ntx.keySize() != keySizeOf(f))
-                throw FailureError({"index file corrupted", "SET INDEX", given, "key size does not match the field"});
+                throw FailureError({FailureKind::IndexCorrupted, "SET INDEX", given, "key size does not match the field"});
             indexes.push_back(std::move(slot));
         }
     } catch (...) {
@@ -177,7 +177,7 @@ void WorkArea::Impl::closeTable() {
 void WorkArea::Impl::takeExclusive(const char* model) {
     if (mode == OpenMode::Exclusive) return;
     if (!locks::take(dbf.file().fd(), locks::Write, locks::kOpenByte))
-        fail("exclusive required", model, {}, "another program has the table open");
+        fail(FailureKind::ExclusiveRequired, model, {}, "another program has the table open");
 }
 
 void WorkArea::Impl::dropExclusive() {
@@ -262,7 +262,7 @@ std::string WorkArea::str(std::string_view field) const {
     guarded("MEMO", memoName(impl_->given), [&] {
         const long block = memoBlock(stored);
         if (block < 0 || (block > 0 && !impl_->dbt.read(static_cast<uint32_t>(block), text)))
-            throw FailureError({"open error", "MEMO", memoName(impl_->given), "memo block past the end"});
+            throw FailureError({FailureKind::OpenError, "MEMO", memoName(impl_->given), "memo block past the end"});
     });
     return text;
 }

@@ -23,7 +23,7 @@ void WorkArea::Impl::buildIndex(const fs::path& path, const std::string& keyExpr
 void WorkArea::Impl::rebuildIndexesWith(TableWriter& out, const char* model) {
     Dbf rewritten;
     std::string why;
-    if (!rewritten.open(out.tempFile(), false, &why)) fail("open error", model, {}, why);
+    if (!rewritten.open(out.tempFile(), false, &why)) fail(FailureKind::OpenError, model, {}, why);
     for (const auto& slot : indexes) {
         const fs::path tmp = io::tempBeside(slot->host);
         out.alsoReplace(tmp, slot->host);
@@ -63,7 +63,7 @@ bool WorkArea::pack() {
         } release{a};
         {
             // Memo blocks stay where they are: the packed records still name them.
-            TableWriter out(a.host, fs::path(), a.dbf.fields());
+            TableWriter out(a.host, fs::path(), a.dbf.fields(), a.dbf.codePageMark());
             for (uint32_t n = 1; n <= a.dbf.count(); ++n) {
                 const char* rec = a.dbf.record(n);
                 if (rec[0] != '*') out.add(rec, nullptr);
@@ -109,7 +109,7 @@ bool WorkArea::indexOn(std::string_view field, std::string_view indexPath, bool 
         a.commit();
         const int i = a.fieldOrFail(field, "INDEX");
         const FieldDef& f = a.dbf.fields()[static_cast<size_t>(i)];
-        if (f.type == 'M') throw FailureError({"type mismatch", "INDEX", std::string(indexPath), f.name});
+        if (f.type == 'M') throw FailureError({FailureKind::TypeMismatch, "INDEX", std::string(indexPath), f.name});
         const std::string name = withExtension(indexPath, ".NTX");
         const fs::path host = hostOrFail(name, "INDEX");
         a.closeIndexes();

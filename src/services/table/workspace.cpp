@@ -28,10 +28,10 @@ WorkArea& Workspace::select(int number) {
     return impl_->area(impl_->current);
 }
 
-WorkArea& Workspace::selectFree() {
+WorkArea* Workspace::selectFree() {
     for (int n = 1; n <= kAreas; ++n)
-        if (!impl_->areas[static_cast<size_t>(n)] || !impl_->areas[static_cast<size_t>(n)]->used()) return select(n);
-    return current();  // every area holds a table: stay where we are
+        if (!impl_->areas[static_cast<size_t>(n)] || !impl_->areas[static_cast<size_t>(n)]->used()) return &select(n);
+    return nullptr;  // handing back a busy area would have its table closed by the next use()
 }
 
 WorkArea& Workspace::current() { return impl_->area(impl_->current); }

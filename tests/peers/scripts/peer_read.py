@@ -1,4 +1,4 @@
-# Reads a table with python3-dbfread or python3-dbf (first argument) and
+# Reads a table with python3-dbfread (told code page 437, or not) or python3-dbf (first argument) and
 # prints each record as one canonical line, so every reader's view can be
 # compared with the same expected lines:
 #   live|TNUM|TITLE|PRICE|SEEN|LENT|NOTES   (or "deleted|..."), line breaks as \r \n
@@ -14,9 +14,9 @@ def canonical(deleted, r):
                      '%.2f' % (r['PRICE'] or 0), seen, lent, text(r['NOTES'])])
 
 
-def dbfread_rows(path):
+def dbfread_rows(path, encoding):
     import dbfread
-    table = dbfread.DBF(path, encoding='cp437', load=True)
+    table = dbfread.DBF(path, encoding=encoding, load=True)
     return [(False, r) for r in table.records] + [(True, r) for r in table.deleted]
 
 
@@ -29,7 +29,13 @@ def dbf_rows(path):
     return rows
 
 
+# "dbfread-own": dbfread left to choose the code page from the table header.
 reader, path = sys.argv[1], sys.argv[2]
-rows = dbfread_rows(path) if reader == 'dbfread' else dbf_rows(path)
+if reader == 'dbfread':
+    rows = dbfread_rows(path, 'cp437')
+elif reader == 'dbfread-own':
+    rows = dbfread_rows(path, None)
+else:
+    rows = dbf_rows(path)
 for deleted, record in rows:
     print(canonical(deleted, record))

@@ -130,8 +130,10 @@ double ProgramDriver::settingNumber(const std::string& table, const std::string&
 State& ProgramDriver::state() { return *state_; }
 
 ProgramDriver::Outcome ProgramDriver::runProgram() {
-    // A run starts with the program-wide state as new.
+    // A run starts with the program-wide state as new; a mouse handler left
+    // by an earlier run would still feed that state's translator.
     state_->db.closeAll();
+    setMouseHandler({});
     state_ = std::make_unique<State>();
     return runFlow([](State& st) { MainProgram(st); });
 }

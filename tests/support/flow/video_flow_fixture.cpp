@@ -14,10 +14,8 @@ void PrintTo(const StoredVideo& v, std::ostream* os) {
 
 void VideoFlowTest::SetUp() {
     st = &p.prepareCatalogue();
-    setPauseObserver([this] { paused.push_back({screenRow(11), screenRow(12)}); });
+    st->pauseObserver = [this] { paused.push_back({screenRow(11), screenRow(12)}); };
 }
-
-void VideoFlowTest::TearDown() { setPauseObserver({}); }
 
 std::string screenRow(int row) {
     std::string text;

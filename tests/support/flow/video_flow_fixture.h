@@ -25,7 +25,6 @@ void PrintTo(const StoredVideo& v, std::ostream* os);
 class VideoFlowTest : public ::testing::Test {
 public:
     void SetUp() override;
-    void TearDown() override;
 
     HeadlessTerminal& term() { return p.term(); }
     // Videos appended outside any run; the title count follows them.
