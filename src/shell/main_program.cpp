@@ -111,7 +111,7 @@ void MainProgram(State& st) {
     ProcScope proc{"STARTUP"};
     // The mouse drives every screen from the first one; the terminal reports
     // it only from here on, until the exit switches it off.
-    M_SET_ON();
+    M_SET_ON(st.mouse);
     bindQuickNumbers(st);
     setMessageRow(24);
     TitleScreen(st);

@@ -19,11 +19,11 @@ protected:
 TEST_F(FailureDispatch, AFailureInsideTheHandlerIsMultipleErrorsAndGivesUp) {
     bool inner = true;
     setFailureHandler([&](const Failure& f) {
-        seen.push_back(f.info);
-        if (seen.size() == 1) inner = dispatchFailure({"open error", "USE", "E:VIDEO.DAT", ""});
+        seen.push_back(f.info());
+        if (seen.size() == 1) inner = dispatchFailure({FailureKind::OpenError, "USE", "E:VIDEO.DAT", ""});
         return true;
     });
-    EXPECT_TRUE(dispatchFailure({"open error", "USE", "D:VIDEO.DAT", ""}));
+    EXPECT_TRUE(dispatchFailure({FailureKind::OpenError, "USE", "D:VIDEO.DAT", ""}));
     EXPECT_FALSE(inner);
     EXPECT_EQ(seen, (std::vector<std::string>{"open error", "multiple errors"}));
 }
@@ -31,16 +31,16 @@ TEST_F(FailureDispatch, AFailureInsideTheHandlerIsMultipleErrorsAndGivesUp) {
 TEST_F(FailureDispatch, AHandlerThatStepsAsideHasTheFailuresInsideHandledAsUsual) {
     bool inner = false;
     setFailureHandler([&](const Failure& f) {
-        seen.push_back(f.info);
+        seen.push_back(f.info());
         if (seen.size() == 1) {
             const HandlerStepsAside settingsScreen;
             EXPECT_FALSE(handlingFailure());
-            inner = dispatchFailure({"open error", "USE", "E:VIDEO.DAT", ""});
+            inner = dispatchFailure({FailureKind::OpenError, "USE", "E:VIDEO.DAT", ""});
         }
         EXPECT_TRUE(handlingFailure());
         return true;
     });
-    EXPECT_TRUE(dispatchFailure({"open error", "USE", "D:VIDEO.DAT", ""}));
+    EXPECT_TRUE(dispatchFailure({FailureKind::OpenError, "USE", "D:VIDEO.DAT", ""}));
     EXPECT_TRUE(inner);
     EXPECT_EQ(seen, (std::vector<std::string>{"open error", "open error"}));
     EXPECT_FALSE(handlingFailure());
