@@ -198,8 +198,9 @@ std::vector<SourceEntry> readHelpSources(const fs::path& dir, std::string* why) 
 std::vector<SourceEntry> readHelpTable(const fs::path& table) {
     std::vector<SourceEntry> entries;
     Workspace ws;
-    WorkArea& area = ws.selectFree();
-    if (!area.use(table.string(), OpenMode::Shared)) return entries;
+    WorkArea* free = ws.selectFree();
+    if (!free || !free->use(table.string(), OpenMode::Shared)) return entries;
+    WorkArea& area = *free;
     for (area.goTop(); !area.eof(); area.skip()) {
         if (area.deleted()) continue;
         SourceEntry e;

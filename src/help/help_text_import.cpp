@@ -164,18 +164,19 @@ std::string HELPIMPT(Request& r, const std::string& file, std::string& message) 
         return {};
     }
     Workspace ws;
-    WorkArea& lines = ws.selectFree();
+    WorkArea* free = ws.selectFree();
     struct Erased {
-        WorkArea& lines;
+        WorkArea* lines;
         ~Erased() {
-            lines.close();
+            if (lines) lines->close();
             eraseFile(kWorkTable);
         }
-    } erased{lines};
-    if (!HELPOPEN(lines, kWorkTable, OpenMode::Exclusive)) {
+    } erased{free};
+    if (!free || !HELPOPEN(*free, kWorkTable, OpenMode::Exclusive)) {
         message = "Cannot open temporary work file.  ";
         return {};
     }
+    WorkArea& lines = *free;
     int dosNumber = 0;
     bool empty = false;
     if (!scan(r, file, lines, dosNumber, empty)) {

@@ -28,7 +28,7 @@ public:
     }
     std::vector<Stored> table() {
         Workspace ws;
-        WorkArea& a = ws.selectFree();
+        WorkArea& a = *ws.selectFree();
         EXPECT_TRUE(a.use(p.file("HELP.PLS").string()));
         std::vector<Stored> out;
         for (uint32_t n = 1; n <= a.reccount(); ++n) {
@@ -235,7 +235,7 @@ TEST_F(Editor, ATextReferringToAVanishedEntryStaysWithTheEntry) {
 TEST_F(Editor, ALockHeldElsewhereEndsTheRequestAndChangesNothing) {
     useEntries({entry("VIDUP|", "Mine", "Old text", "Mine")}, kAuthoring);
     Workspace other;
-    WorkArea& holder = other.selectFree();
+    WorkArea& holder = *other.selectFree();
     ASSERT_TRUE(holder.use(p.file("HELP.PLS").string()));
     holder.go(1);
     ASSERT_TRUE(holder.lockRecord());

@@ -80,7 +80,7 @@ TEST(HelpExport, ErasedEntriesStayOut) {
     ASSERT_TRUE(help::writeHelpTable(dir.path(), authored()));
     {
         Workspace ws;
-        WorkArea& area = ws.selectFree();
+        WorkArea& area = *ws.selectFree();
         ASSERT_TRUE(area.use((dir.path() / "HELP.PLS").string(), OpenMode::Exclusive));
         area.go(2);
         area.markDeleted();

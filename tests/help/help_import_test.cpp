@@ -39,7 +39,7 @@ public:
     }
     std::vector<std::string> texts() {
         Workspace ws;
-        WorkArea& a = ws.selectFree();
+        WorkArea& a = *ws.selectFree();
         EXPECT_TRUE(a.use(p.file("HELP.PLS").string()));
         std::vector<std::string> out;
         for (uint32_t n = 1; n <= a.reccount(); ++n) {

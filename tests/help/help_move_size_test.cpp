@@ -71,7 +71,7 @@ class Mover : public HelpTest {
 public:
     std::vector<int> stored() {
         Workspace ws;
-        WorkArea& a = ws.selectFree();
+        WorkArea& a = *ws.selectFree();
         EXPECT_TRUE(a.use(p.file("HELP.PLS").string()));
         a.go(1);
         std::vector<int> out;
