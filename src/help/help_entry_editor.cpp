@@ -163,11 +163,13 @@ void store(Request& r, const Draft& d, const std::string& key) {
         r.table.unlock();
         const bool owner = r.table.seek(padded(r.referred, kKeyWidth));
         if (owner) {
-            if (!HELPLOCK(r.table)) return r.table.go(r.rec);
-            r.table.replace("HELPTEXT", d.text);
-            r.table.unlock();
+            const bool locked = HELPLOCK(r.table);
+            if (locked) {
+                r.table.replace("HELPTEXT", d.text);
+                r.table.unlock();
+                r.key = 0;
+            }
             r.table.go(r.rec);
-            r.key = 0;
             return;
         }
         // The entry referred to is gone: the text stays with this entry,
@@ -195,7 +197,11 @@ void HELPMAKE(Request& r) {
     const Draft opened = d;
     // An entry shown keeps its own key (also one browsed by keyword); a new
     // one takes the request's.
-    std::string key = existing ? (r.table.go(r.rec), r.table.str("HELPKEY")) : r.find;
+    std::string key = r.find;
+    if (existing) {
+        r.table.go(r.rec);
+        key = r.table.str("HELPKEY");
+    }
     r.win = r.opt.editor;
     HELPWOPN(r);
     divider(r.opt, r.win.top + 2, r.win.left, r.win.right);

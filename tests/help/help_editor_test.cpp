@@ -269,6 +269,20 @@ TEST_F(Editor, F4InKeywordBrowsingEditsTheBrowsedEntry) {
     EXPECT_EQ(t.at(1).text, "Browsed text more");
 }
 
+// An editor window narrower than a prompt: the short prompt, and the field
+// cut to what is left of the window.
+TEST_F(Editor, ANarrowWindowTakesTheShortPromptAndACutField) {
+    st->HCOLOR = {"N/W", "W+/B", "B/W", "W+/W", "4", "20", "20", "50"};
+    useEntries({entry("VIDUP|", "A title longer than the field", "Text", "Subject")}, kAuthoring);
+    keys({key::F4, key::F2});
+    term().snapshot("title");
+    keys({key::End, key::Enter, key::Enter, key::Esc});
+    request("VIDUP", "", 5, 20);
+    // w = 50 - 20 - 2 = 28: "Title: " and 28 - 7 - 2 = 19 characters of the title.
+    EXPECT_TRUE(shows("title", 5, 22, "Title: [A title longer than]"));
+    EXPECT_EQ(table().at(0).title, "A title longer than the field");
+}
+
 // Entries written, moved and referred to in the program go back into the
 // text format of help/ and build into the same table.
 TEST_F(Editor, AnAuthoredTableExportedAndRebuiltGivesTheSameEntries) {
