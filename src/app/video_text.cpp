@@ -1,6 +1,7 @@
 #include "app/video_text.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace mq {
 
@@ -62,6 +63,19 @@ Binding numberVariable(double& variable) {
                    [&variable](const Value& value) {
                        if (const auto* number = std::get_if<double>(&value)) variable = *number;
                    }};
+}
+
+
+std::string padRight(std::string_view text, size_t width) {
+    std::string out(text);
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string mmddyy(const Date& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.month % 100, date.day % 100, date.year % 100);
+    return text;
 }
 
 }  // namespace mq

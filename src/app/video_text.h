@@ -25,5 +25,9 @@ bool isYes(std::string_view answer);
 // Inputs over a variable of the program (a text answer, a typed number).
 Binding textVariable(std::string& variable);
 Binding numberVariable(double& variable);
+// Blanks added (or the text cut) to exactly width characters.
+std::string padRight(std::string_view text, size_t width);
+// A date as MM/DD/YY, two digits each.
+std::string mmddyy(const Date& date);
 
 }  // namespace mq

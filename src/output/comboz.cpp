@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/menu_boxes.h"
 #include "app/screen_helpers.h"
 #include "app/video_text.h"
 #include "app/window_question.h"
@@ -36,17 +37,6 @@ std::vector<KomboItem> komboItems(const State& st) {
         {st.U2 + "  ", "USER2", desired + st.U2 + "?", 30, 30, st.U2 + " "},
         {st.U3 + "   ", "USER3", desired + st.U3 + "?", 6, 5, st.U3 + " "},
     };
-}
-
-void drawHintPanel(State& st) {
-    for (int row = 2; row <= 4; ++row) say(row, 29, std::string(47, ' '));
-    box(1, 28, 5, 76, st.FRAME);
-    say(2, 29, "   Highlight Option With " + rep(24, 1) + " Or " + rep(25, 1) + " And Press " + rep(17, 1) +
-                   rep(217, 1));
-    say(3, 29, "Or Enter The First Letter Of The Option Desired");
-    say(4, 43, "ESC=Exit PageDown=Done");
-    for (int row = 2; row <= 5; ++row) say(row, 77, rep(219, 2));
-    say(6, 29, rep(219, 50));
 }
 
 void drawMenu(State& st, const std::vector<KomboItem>& items, const std::string& message) {
@@ -93,7 +83,7 @@ void COMBOZ(State& st) {
     ProcScope proc{"COMBOZ"};
     const std::vector<KomboItem> items = komboItems(st);
     say(24, 0, std::string(70, ' '));
-    drawHintPanel(st);
+    doneHintPanel(st);
     say(24, 0, std::string(67, ' '));
     std::string names;
     int left = 4;

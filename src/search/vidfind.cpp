@@ -17,26 +17,21 @@ namespace mq {
 
 namespace {
 
-std::string padded(std::string text, size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
 void offerFindMenu(State& st) {
     const std::string specific = "Locate A Specific ";
     const struct {
         std::string text, message;
     } items[] = {
-        {"Artist Find!  ", padded("Locate A Specific Star Or CoStar", 73)},
-        {"Feature Find! ", padded("Locate A Specific Title", 73)},
-        {"Rating Find!  ", padded("Locate For A Particular Rating", 73)},
-        {"Number Find!  ", padded("Locate A Specific Tape Number", 73)},
-        {"Category Find!", padded("Locate A Specific Category", 75)},
+        {"Artist Find!  ", padRight("Locate A Specific Star Or CoStar", 73)},
+        {"Feature Find! ", padRight("Locate A Specific Title", 73)},
+        {"Rating Find!  ", padRight("Locate For A Particular Rating", 73)},
+        {"Number Find!  ", padRight("Locate A Specific Tape Number", 73)},
+        {"Category Find!", padRight("Locate A Specific Category", 75)},
         {st.U1 + " Find!", specific + st.U1 + std::string(17, ' ')},
         {st.U2 + "Find!   ", specific + st.U2 + std::string(18, ' ')},
         {st.U3 + "Find!    ", specific + st.U3 + std::string(18, ' ')},
-        {"KomboZ Find!  ", padded("Locate For Combination Of Specifics", 73)},
-        {"Synopsis Find!", padded("Search For Text Within Synopsis", 73)},
+        {"KomboZ Find!  ", padRight("Locate For Combination Of Specifics", 73)},
+        {"Synopsis Find!", padRight("Search For Text Within Synopsis", 73)},
     };
     int row = 6;
     for (const auto& item : items) prompt(row++, 11, item.text, item.message);

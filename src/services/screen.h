@@ -237,6 +237,17 @@ void eject();                            // form feed and carriage return (12, 1
 // opened at the first byte and kept open until closePrinter().
 void setPrinterDestination(std::string destination);
 void closePrinter();
+// Holds printed bytes back and hands them to the printer in blocks, so a
+// print run of many lines is not one system call a line. What is held goes
+// out (and a printer failure shows) when a block fills, at an eject, when
+// the print or device switch goes off, and when the outermost batch closes.
+class PrintBatch {
+public:
+    PrintBatch();
+    ~PrintBatch();
+    PrintBatch(const PrintBatch&) = delete;
+    PrintBatch& operator=(const PrintBatch&) = delete;
+};
 
 // --- text viewer -----------------------------------------------------------------
 // Memo text as lines at a width: CR LF (or LF) is a hard line end, the soft

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/catalogue_files.h"
+#include "app/video_text.h"
 #include "utility/utilities.h"
 #include "catalogue/video_flows.h"
 #include "mouse/mouse.h"
@@ -35,17 +36,6 @@ const char* const kNotice[] = {
     " And Labelled.       ",
 };
 
-std::string padded(std::string text, size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
-std::string menuDate(const Date& d) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d/%02d/%02d", d.month % 100, d.day % 100, d.year % 100);
-    return text;
-}
-
 // Four positions inside the date box; a count that needs more shows
 // "****", as full number fields do, instead of running over the border.
 std::string titleCount(double count) {
@@ -61,9 +51,9 @@ void shadow(int top, int bottom, int col, int width) {
 // Header, items, date and title count over the background.
 void drawMenu(State& st) {
     say(1, 3, "}Moviquarium{");
-    for (const MenuItem& item : kItems) prompt(item.row, 2, item.text, padded(item.message, 71));
+    for (const MenuItem& item : kItems) prompt(item.row, 2, item.text, padRight(item.message, 71));
     say(9, 2, rep(176, 18));
-    say(18, 2, "Date: " + menuDate(today()));
+    say(18, 2, "Date: " + mmddyy(today()));
     say(19, 2, "Titles:   " + titleCount(st.FET));
     say(21, 2, rep(176, 17));
 }

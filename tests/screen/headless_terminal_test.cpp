@@ -19,6 +19,24 @@ TEST(HeadlessTerminal, ScriptGivesEventsInOrderThenNoneOrExhausted) {
     EXPECT_THROW(t.poll(-1), ScriptExhausted);
 }
 
+// Keys after a hold wait for a wait: a look for a waiting key finds none.
+TEST(HeadlessTerminal, HoldKeepsTheNextKeysForAWait) {
+    HeadlessTerminal t;
+    t.type("a");
+    t.hold();
+    t.type("b");
+    t.hold();
+    t.type("c");
+    EXPECT_EQ(t.pending(), 3u);
+    EXPECT_EQ(t.poll(0).key, 'a');
+    EXPECT_EQ(t.poll(0).kind, TermEvent::None);
+    EXPECT_EQ(t.poll(0).kind, TermEvent::None);
+    EXPECT_EQ(t.poll(-1).key, 'b');
+    EXPECT_EQ(t.poll(0).kind, TermEvent::None);
+    EXPECT_EQ(t.poll(100).key, 'c');
+    EXPECT_EQ(t.pending(), 0u);
+}
+
 TEST(HeadlessTerminal, SnapshotKeepsThePresentedCells) {
     HeadlessTerminal t;
     Cells cells{};

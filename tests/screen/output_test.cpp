@@ -150,6 +150,49 @@ TEST_F(PrinterFailure, TrueOnADestinationThatStaysBrokenAsksAgain) {
     EXPECT_EQ(failures.size(), 3u);
 }
 
+// A batch hands its lines over when it ends, at an eject and when printing
+// is switched off; a printer failure shows there and Retry writes them all.
+TEST_F(Output, PrintBatchHoldsTheLinesUntilAnEjectThePrintSwitchOrItsEnd) {
+    setConsole(false);
+    setPrint(true);
+    {
+        const PrintBatch batch;
+        qout("one");
+        EXPECT_EQ(contents(printerFile()), "");
+        eject();
+        EXPECT_EQ(contents(printerFile()), "\r\none\x0C\r");
+        qout("two");
+        setPrint(false);
+        EXPECT_EQ(contents(printerFile()), "\r\none\x0C\r\r\ntwo");
+        setPrint(true);
+        qout("three");
+    }
+    EXPECT_EQ(contents(printerFile()), "\r\none\x0C\r\r\ntwo\r\nthree");
+    qout("four");  // outside a batch at once
+    EXPECT_EQ(contents(printerFile()), "\r\none\x0C\r\r\ntwo\r\nthree\r\nfour");
+}
+
+TEST_F(PrinterFailure, InABatchTheFailureShowsWhenTheLinesAreHandedOver) {
+    {
+        const PrintBatch batch;
+        qout("held");
+        qout("back");
+        EXPECT_TRUE(failures.empty());
+    }
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(printed(), "\r\nheld\r\nback");
+}
+
+TEST_F(PrinterFailure, ABatchLeftByAnExceptionAsksNoHandler) {
+    try {
+        const PrintBatch batch;
+        qout("lost with the run");
+        throw EndRun{1};
+    } catch (const EndRun&) {
+    }
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(Output, PipedDestinationGetsTheBytes) {
     setPrinterDestination("|cat > '" + dir.file("piped") + "'");
     setPrint(true);

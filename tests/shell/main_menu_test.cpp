@@ -115,10 +115,10 @@ TEST_P(MainMenuChoice, ReturnsWithTheHighlightOnTheFirstItem) {
 
 INSTANTIATE_TEST_SUITE_P(Choices, MainMenuChoice,
                          ::testing::Values(Choice{"SmallF", {'f', Esc}}, Choice{"CapitalF", {'F', Esc}},
-                                           Choice{"SmallL", {'l'}}, Choice{"SmallU", {'u', Esc}},
+                                           Choice{"SmallL", {'l', Esc}}, Choice{"SmallU", {'u', Esc}},
                                            Choice{"EnterOnFind", {Down, Down, Down, Enter, Esc}},
                                            Choice{"PgDnOnUtilities", {End, PgDn, Esc}},
-                                           Choice{"CtrlWOnLabels", {Down, Down, CtrlW}}),
+                                           Choice{"CtrlWOnLabels", {Down, Down, CtrlW, Esc}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class MainMenuLetter : public MainMenu, public ::testing::WithParamInterface<const char*> {};

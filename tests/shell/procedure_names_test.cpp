@@ -181,6 +181,39 @@ const std::map<std::string, Visit, std::less<>>& visits() {
                  t.press(key::Esc);
              });
          }},
+        {"CHOSE", [](ProgramDriver& p) {
+             p.prepareCatalogue();
+             throughTheMainMenu(p, [](HeadlessTerminal& t) {
+                 t.type("l");
+                 t.snapshot("there");
+                 t.press(key::Esc);
+             });
+         }},
+        {"VIDCRIT", [](ProgramDriver& p) {
+             p.prepareCatalogue();
+             throughTheMainMenu(p, [](HeadlessTerminal& t) {
+                 t.type("lc");
+                 t.snapshot("there");
+                 t.press(key::Esc);
+             });
+         }},
+        {"VIDLNL", [](ProgramDriver& p) {
+             p.prepareCatalogue();
+             throughTheMainMenu(p, [](HeadlessTerminal& t) {
+                 t.type("la");
+                 t.snapshot("there");
+                 t.press(key::Esc);
+             });
+         }},
+        {"CUSTOM", [](ProgramDriver& p) {
+             p.prepareCatalogue();
+             throughTheMainMenu(p, [](HeadlessTerminal& t) {
+                 t.type("lak");
+                 t.snapshot("there");
+                 t.press(key::Esc);
+                 t.press(key::Esc);
+             });
+         }},
         {"PRINT",
          [](ProgramDriver& p) {
              p.prepareCatalogue();

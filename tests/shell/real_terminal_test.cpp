@@ -3,8 +3,6 @@
 // installed program started elsewhere with a home directory of its own.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,34 +11,13 @@
 
 #include "shell/program_files.h"
 #include "support/child_process.h"
+#include "support/tmux.h"
 #include "support/temp_dir.h"
 
 namespace mq::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Tmux {
-public:
-    Tmux() : socket_("mqshell" + std::to_string(getpid())) {}
-    ~Tmux() { run("kill-server"); }
-    std::string run(const std::string& args) const {
-        return shellOutput("tmux -L " + socket_ + " -f /dev/null " + args);
-    }
-    std::string screen() const { return run("capture-pane -p -t mq"); }
-    // Waits (up to a generous limit) until the pane shows the text.
-    bool waitFor(const std::string& text) const {
-        for (int i = 0; i < 300; ++i) {
-            if (screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    void keys(const std::string& names) const { run("send-keys -t mq " + names); }
-
-private:
-    std::string socket_;
-};
 
 // Starts the program in a fresh program directory on a tmux pane of 80 x 25
 // (or as many rows as given); when it ends, the pane shows its exit code and
@@ -59,7 +36,7 @@ void startProgram(const Tmux& tmux, const TempDir& home, const std::string& extr
                                 program.string() +
                                 "; echo EXIT=$?; stty -a | tr -s \" ;\" \"\\n\\n\" | grep -xE -- \"-?(echo|icanon)\" "
                                 "| tr \"\\n\" \" \"; echo STTY; sleep 600";
-    tmux.run("new-session -d -s mq -x 80 -y " + std::to_string(rows) + " '" + command + "'");
+    tmux.start(command, rows);
 }
 
 // The title page, then the set-up screen of a first run with drive C.
@@ -73,7 +50,7 @@ void firstRunToMenu(const Tmux& tmux) {
 }
 
 bool runnable(std::string& why) {
-    if (shellOutput("command -v tmux").empty()) why = "tmux is not installed";
+    if (!Tmux::installed()) why = "tmux is not installed";
     else if (!fs::exists(fs::path(MQ_BUILD_DIR) / "moviquarium")) why = "the program is not built";
     return why.empty();
 }

@@ -34,9 +34,11 @@ void HeadlessTerminal::setMouse(bool present) { mouse_ = present; }
 
 void HeadlessTerminal::snapshot(std::string name) { script_.push_back({{}, std::move(name)}); }
 
+void HeadlessTerminal::hold() { script_.push_back({{}, {}, true}); }
+
 size_t HeadlessTerminal::pending() const {
     size_t events = 0;
-    for (const Step& step : script_) events += step.snapshot.empty() ? 1 : 0;
+    for (const Step& step : script_) events += step.snapshot.empty() && !step.hold ? 1 : 0;
     return events;
 }
 
@@ -90,7 +92,12 @@ void HeadlessTerminal::present(const Cells& cells, int cursorRow, int cursorCol,
 }
 
 TermEvent HeadlessTerminal::poll(int timeoutMs) {
-    while (!script_.empty() && !script_.front().snapshot.empty()) {
+    while (!script_.empty() && (!script_.front().snapshot.empty() || script_.front().hold)) {
+        if (script_.front().hold) {
+            if (timeoutMs == 0) return {};
+            script_.pop_front();
+            continue;
+        }
         snapshots_[script_.front().snapshot] = cells_;
         snapshotProcs_[script_.front().snapshot] = currentProc();
         script_.pop_front();

@@ -32,6 +32,10 @@ public:
     // A checkpoint in the script: when the program asks for the next key
     // after everything typed before it, the screen is kept under this name.
     void snapshot(std::string name);
+    // The user types nothing until the program waits for a key: a look for a
+    // waiting key (a print run's) finds none while this stands next in the
+    // script, so the keys after it reach the next wait, not the run.
+    void hold();
     size_t pending() const;  // scripted events not read yet
     // A wait with a timeout on an empty script answers None (never throws).
 
@@ -70,6 +74,7 @@ private:
     struct Step {
         TermEvent event;
         std::string snapshot;  // non-empty: a checkpoint, not an event
+        bool hold = false;     // passed only by a wait
     };
     std::deque<Step> script_;
     std::map<std::string, Cells> snapshots_;

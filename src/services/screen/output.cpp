@@ -89,9 +89,17 @@ void resetOutput() {
 
 void setConsole(bool on) { out().console = on; }
 bool consoleEnabled() { return out().console; }
-void setPrint(bool on) { out().print = on; }
+// Switching the printer off hands it what it was sent (a pause, the end of
+// a run), as does an eject.
+void setPrint(bool on) {
+    if (out().print && !on) printer::flush();
+    out().print = on;
+}
 bool printEnabled() { return out().print; }
-void setDevicePrinter(bool on) { out().device = on; }
+void setDevicePrinter(bool on) {
+    if (out().device && !on) printer::flush();
+    out().device = on;
+}
 bool devicePrinterEnabled() { return out().device; }
 
 void qout(std::string_view text) {
@@ -114,8 +122,12 @@ void qqout(std::string_view text) {
 
 void eject() {
     toPrinter("\x0C\x0D");
+    printer::flush();
     out().prow = out().pcol = 0;
 }
+
+PrintBatch::PrintBatch() { printer::beginBatch(); }
+PrintBatch::~PrintBatch() { printer::endBatch(); }
 
 void setPrinterDestination(std::string destination) { printer::setDestination(std::move(destination)); }
 void closePrinter() {

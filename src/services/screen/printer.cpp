@@ -31,7 +31,13 @@ struct Stream {
     int depth = 0;
     std::string output = kLooseRun;
     bool labels = false;
+    int batches = 0;   // open PrintBatch scopes
+    std::string held;  // bytes of a batch not handed to the destination yet
 };
+
+// Inside a batch lines are handed over in blocks: one system call per line
+// would make printing the slow part of a run.
+constexpr size_t kHeldAtMost = 64 * 1024;
 // Never destroyed: the program closes the printer before it ends, and a
 // rendering must not be torn down after the fonts it draws with are gone.
 Stream& stream() {
@@ -97,6 +103,14 @@ void writeToJob(std::string_view bytes) {
     }
 }
 
+void closeFile() {
+    Stream& s = stream();
+    if (s.pipe) ::pclose(s.pipe);
+    else if (s.fd >= 0) ::close(s.fd);
+    s.pipe = nullptr;
+    s.fd = -1;
+}
+
 void writeToFile(std::string_view bytes, size_t& done) {
     while (done < bytes.size()) {
         const ssize_t n = ::write(stream().fd, bytes.data() + done, bytes.size() - done);
@@ -104,29 +118,14 @@ void writeToFile(std::string_view bytes, size_t& done) {
         if (n <= 0) {
             const int err = n < 0 ? errno : EIO;
             const std::string where = stream().openOn;
-            close();  // a retry opens the destination again
+            closeFile();  // a retry opens the destination again
             notReady(where, err);
         }
         done += static_cast<size_t>(n);
     }
 }
 
-}  // namespace
-
-void close() {
-    Stream& s = stream();
-    try {
-        finishJob();
-    } catch (const FailureError&) {
-        // Closing at the end of the program has no one left to tell.
-    }
-    if (s.pipe) ::pclose(s.pipe);
-    else if (s.fd >= 0) ::close(s.fd);
-    s.pipe = nullptr;
-    s.fd = -1;
-}
-
-void write(std::string_view bytes) {
+void writeThrough(std::string_view bytes) {
     if (bytes.empty()) return;  // nothing to print is no reason to open the printer
     size_t done = 0;
     withRetry([&] {
@@ -134,6 +133,62 @@ void write(std::string_view bytes) {
         if (stream().job) writeToJob(bytes);
         else writeToFile(bytes, done);
     });
+}
+
+// While a failure unwinds the run no handler may be asked: what is held
+// goes out if the destination takes it, else it is lost with the run.
+void writeQuietly(std::string_view bytes) {
+    try {
+        open();
+        if (stream().job) return stream().job->write(bytes);
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(stream().fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            done += static_cast<size_t>(n);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+// Hands over what is held; while a failure unwinds the run, without asking
+// the failure handler.
+void flushHeld() {
+    if (std::uncaught_exceptions() == 0) return flush();
+    std::string bytes;
+    bytes.swap(stream().held);
+    if (!bytes.empty()) writeQuietly(bytes);
+}
+
+}  // namespace
+
+void close() {
+    flushHeld();
+    try {
+        finishJob();
+    } catch (const FailureError&) {
+        // Closing at the end of the program has no one left to tell.
+    }
+    closeFile();
+}
+
+void write(std::string_view bytes) {
+    Stream& s = stream();
+    if (s.batches == 0) return writeThrough(bytes);
+    s.held.append(bytes);
+    if (s.held.size() >= kHeldAtMost) flush();
+}
+
+void flush() {
+    std::string bytes;
+    bytes.swap(stream().held);
+    writeThrough(bytes);
+}
+
+void beginBatch() { ++stream().batches; }
+
+void endBatch() {
+    if (--stream().batches == 0) flushHeld();
 }
 
 void setDestination(std::string destination) {
@@ -152,6 +207,7 @@ void beginRun(std::string output, bool labels) {
 void endRun(bool reportFailure) {
     Stream& s = stream();
     if (s.depth == 0 || --s.depth > 0) return;
+    flushHeld();
     s.output = kLooseRun;
     s.labels = false;
     try {

@@ -10,9 +10,14 @@ namespace mq::printer {
 // Writes every byte or, when the destination fails and the failure handler
 // gives up, the rest are dropped. Raises "printer error" through
 // dispatchFailure; a true answer reopens the destination and goes on.
+// Inside a batch the bytes are held and handed over in blocks, at flush(),
+// close() and the end of the outermost batch.
 void write(std::string_view bytes);
+void flush();
 void setDestination(std::string destination);
 void close();
+void beginBatch();
+void endBatch();
 
 // The outermost run counts; runs opened inside it belong to it.
 void beginRun(std::string output, bool labels);
