@@ -124,37 +124,36 @@ void seekTapes(benchmark::State& state, long n) {
     state.counters[kResult] = double(found);
 }
 
-// The columns the pick list reads, in title order.
-void walkTitles(benchmark::State& state, long n) {
+// A walk in title order on the TITLE index, each row into the hash.
+template <class AddRow>
+void walkWith(benchmark::State& state, long n, const char* sql, AddRow&& addRow) {
     SqliteDb db(preparedSqliteIndexed(n));
     matchEngineCache(db);
-    sqlite3_stmt* walk = db.prepare("SELECT rowid, TNUM, TITLE FROM video ORDER BY TITLE");
+    sqlite3_stmt* walk = db.prepare(sql);
     WalkHash hash;
     for (auto _ : state) {
         hash = {};
-        stepAll(walk, [&](sqlite3_stmt* row) {
-            hash.add(uint32_t(sqlite3_column_int64(row, 0)), sqlite3_column_int(row, 1),
-                     reinterpret_cast<const char*>(sqlite3_column_text(row, 2)));
-        });
+        stepAll(walk, [&](sqlite3_stmt* row) { addRow(hash, row); });
     }
     sqlite3_finalize(walk);
     state.counters[kResult] = hash.value();
 }
 
+const char* textOf(sqlite3_stmt* row, int column) {
+    return reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+}
+
+// The columns the pick list reads.
+void walkTitles(benchmark::State& state, long n) {
+    walkWith(state, n, "SELECT rowid, TNUM, TITLE FROM video ORDER BY TITLE", [](WalkHash& hash, sqlite3_stmt* row) {
+        hash.add(uint32_t(sqlite3_column_int64(row, 0)), sqlite3_column_int(row, 1), textOf(row, 2));
+    });
+}
+
 // The stretch: titles alone, straight from the index that holds them.
 void walkTitlesCovered(benchmark::State& state, long n) {
-    SqliteDb db(preparedSqliteIndexed(n));
-    matchEngineCache(db);
-    sqlite3_stmt* walk = db.prepare("SELECT TITLE FROM video ORDER BY TITLE");
-    WalkHash hash;
-    for (auto _ : state) {
-        hash = {};
-        stepAll(walk, [&](sqlite3_stmt* row) {
-            hash.add(0, 0, reinterpret_cast<const char*>(sqlite3_column_text(row, 0)));
-        });
-    }
-    sqlite3_finalize(walk);
-    state.counters[kResult] = hash.value();
+    walkWith(state, n, "SELECT TITLE FROM video ORDER BY TITLE",
+             [](WalkHash& hash, sqlite3_stmt* row) { hash.add(0, 0, textOf(row, 0)); });
 }
 
 // Delete, then a new file made beside the old one, synced and renamed over

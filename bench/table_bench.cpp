@@ -87,30 +87,30 @@ void seekTapes(benchmark::State& state, long n) {
     state.counters[kResult] = double(found);
 }
 
-// What the pick list reads: tape number and title, in title order.
-void walkTitles(benchmark::State& state, long n) {
+// Every record in title order, each into the hash.
+template <class AddRecord>
+void walkWith(benchmark::State& state, long n, AddRecord&& addRecord) {
     OpenTable t(preparedTable(n), OpenMode::Shared);
     t.area.setIndex({preparedIndex(n, "TITLE").string()});
     const int tnum = t.area.fieldIndex("TNUM"), title = t.area.fieldIndex("TITLE");
     WalkHash hash;
     for (auto _ : state) {
         hash = {};
-        for (t.area.goTop(); !t.area.eof(); t.area.skip(1))
-            hash.add(t.area.recno(), int(t.area.num(tnum)), t.area.strView(title).data());
+        for (t.area.goTop(); !t.area.eof(); t.area.skip(1)) addRecord(hash, t.area, tnum, title);
     }
     state.counters[kResult] = hash.value();
 }
 
+// What the pick list reads: tape number and title.
+void walkTitles(benchmark::State& state, long n) {
+    walkWith(state, n, [](WalkHash& hash, const WorkArea& a, int tnum, int title) {
+        hash.add(a.recno(), int(a.num(tnum)), a.strView(title).data());
+    });
+}
+
 void walkTitlesOnly(benchmark::State& state, long n) {
-    OpenTable t(preparedTable(n), OpenMode::Shared);
-    t.area.setIndex({preparedIndex(n, "TITLE").string()});
-    const int title = t.area.fieldIndex("TITLE");
-    WalkHash hash;
-    for (auto _ : state) {
-        hash = {};
-        for (t.area.goTop(); !t.area.eof(); t.area.skip(1)) hash.add(0, 0, t.area.strView(title).data());
-    }
-    state.counters[kResult] = hash.value();
+    walkWith(state, n,
+             [](WalkHash& hash, const WorkArea& a, int, int title) { hash.add(0, 0, a.strView(title).data()); });
 }
 
 void pack(benchmark::State& state, long n) {

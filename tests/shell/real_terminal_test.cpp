@@ -55,11 +55,19 @@ bool runnable(std::string& why) {
     return why.empty();
 }
 
-TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
-    std::string why;
-    if (!runnable(why)) GTEST_SKIP() << why;
+// One run of the real program: a fresh program directory and a tmux server
+// of its own; skipped, saying why, where tmux or the program is missing.
+class RealTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!runnable(why)) GTEST_SKIP() << why;
+    }
     TempDir home;
     Tmux tmux;
+};
+
+TEST_F(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
     ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home));
     ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
     EXPECT_NE(tmux.screen().find("Add A New Video To Data File"), std::string::npos);
@@ -79,11 +87,7 @@ TEST(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
 // 80 x 24, the size most terminals open at (tmux does not follow the
 // window-size request): the notice in whole words, and Esc ends the run with
 // the terminal given back.
-TEST(RealTerminal, OneRowShortShowsTheNoticeAndEscEndsTheRunCleanly) {
-    std::string why;
-    if (!runnable(why)) GTEST_SKIP() << why;
-    TempDir home;
-    Tmux tmux;
+TEST_F(RealTerminal, OneRowShortShowsTheNoticeAndEscEndsTheRunCleanly) {
     ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home, "", 24));
     ASSERT_TRUE(tmux.waitFor("Please enlarge it, or press Esc to end.")) << tmux.screen();
     const std::string notice = tmux.screen();
@@ -104,11 +108,7 @@ TEST(RealTerminal, OneRowShortShowsTheNoticeAndEscEndsTheRunCleanly) {
 
 // F10 on the main menu of the real program shows the shipped entry, F1 the
 // help index, Enter another entry, and Esc gives the menu back exactly.
-TEST(RealTerminal, HelpOnTheMainMenu) {
-    std::string why;
-    if (!runnable(why)) GTEST_SKIP() << why;
-    TempDir home;
-    Tmux tmux;
+TEST_F(RealTerminal, HelpOnTheMainMenu) {
     ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home));
     ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
     ASSERT_TRUE(tmux.waitFor("Add A New Video To Data File")) << tmux.screen();
@@ -166,11 +166,7 @@ TEST(RealTerminal, AHelpTextWrittenInTheProgramShowsAfterARestart) {
 
 // A video added on the card, found by a part of its title in small letters,
 // shown on the "}Found!{" card, and every screen left with Esc.
-TEST(RealTerminal, AddThenFindByFeature) {
-    std::string why;
-    if (!runnable(why)) GTEST_SKIP() << why;
-    TempDir home;
-    Tmux tmux;
+TEST_F(RealTerminal, AddThenFindByFeature) {
     ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home));
     ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
     tmux.keys("a");
@@ -203,13 +199,9 @@ TEST(RealTerminal, AddThenFindByFeature) {
 // Shell To DOS on the real terminal: the prompt set in the shell's terms (bash
 // with its own start-up files, or /bin/sh when $SHELL cannot be started),
 // echo and line editing on inside, EXIT back to the utilities menu redrawn.
-class RealShell : public ::testing::TestWithParam<const char*> {};
+class RealShell : public RealTerminal, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(RealShell, ShowsThePromptAndExitReturnsToTheUtilities) {
-    std::string why;
-    if (!runnable(why)) GTEST_SKIP() << why;
-    TempDir home;
-    Tmux tmux;
     ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home, std::string("SHELL=") + GetParam() + " "));
     ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
     tmux.keys("u");
