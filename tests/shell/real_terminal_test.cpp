@@ -129,11 +129,7 @@ TEST_F(RealTerminal, HelpOnTheMainMenu) {
 
 // Under the authoring options a help text written on the main menu is there
 // when the program starts again.
-TEST(RealTerminal, AHelpTextWrittenInTheProgramShowsAfterARestart) {
-    std::string why;
-    if (!runnable(why)) GTEST_SKIP() << why;
-    TempDir home;
-    Tmux tmux;
+TEST_F(RealTerminal, AHelpTextWrittenInTheProgramShowsAfterARestart) {
     const std::string authoring = "MOVIQUARIUM_HELP_OPTIONS=/B2/C1/D1/E1/M1/S1/K1 ";
     ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home, authoring));
     ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
