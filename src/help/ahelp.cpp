@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "help/help_authoring.h"
 #include "help/help_dialogs.h"
 #include "help/help_table.h"
 
@@ -24,9 +25,12 @@ void commandLoop(help::Request& r) {
                     if (r.key == key::Esc) return;
                 }
                 continue;
-            // With editing on, F4 is where the entry editor takes over;
-            // without it the entry shows again.
-            case key::F4: continue;
+            case key::F4:
+                if (r.opt.editing) {
+                    help::HELPMAKE(r);
+                    if (r.key == -2) return;
+                }
+                continue;
             case key::F1:
                 help::HELPINDX(r, help::ListKind::Subjects);
                 if (r.key == key::Esc) return;
@@ -75,6 +79,7 @@ void serve(State& st, const help::Options& opt, const std::string& proc, int lin
         r.noField = !named;
         r.position = help::positionText(r.row, r.col);
         r.find = help::helpKey(proc, named ? var : st.HELPCODE, r.position);
+        r.row24 = saveRect(24, 0, 24, kCols - 1);
         if (opt.diagnostics) help::showDiagnostics(r, proc, line, var);
         commandLoop(r);
     } catch (const HelpTableFault&) {

@@ -11,7 +11,7 @@
 namespace mq::help {
 
 struct Entry {
-    std::string title, subject, keyword1, keyword2, text;
+    std::string title, subject, keyword1, keyword2, text;  // text: what the window shows
 };
 
 struct Request {
@@ -32,6 +32,8 @@ struct Request {
     Entry shown;
     bool browsing = false;  // keyword browse mode
     bool picking = false;   // keyword pick mode: F1 in an input field offers the keyword list
+    enum class Drag { None, Moving, Sizing } drag = Drag::None;  // F5 or F6 in the viewer
+    ScreenImage row24;  // screen row 24 as it was at the request
 };
 
 // The help key: procedure and field name, ten characters each, upper case,

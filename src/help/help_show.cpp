@@ -3,6 +3,7 @@
 // the diagnostic panel.
 #include <cstdio>
 
+#include "help/help_authoring.h"
 #include "help/help_request.h"
 #include "help/help_table.h"
 
@@ -26,14 +27,18 @@ std::string entryText(Request& r) {
 }
 
 // HELPMEMO for the viewer: which keys end the display.
-ViewerAnswer viewerKey(const Request& r, int code) {
+ViewerAnswer viewerKey(Request& r, int code) {
+    if (!r.browsing && ((code == key::F5 && r.opt.moving) || (code == key::F6 && r.opt.sizing))) {
+        r.drag = code == key::F5 ? Request::Drag::Moving : Request::Drag::Sizing;
+        return ViewerAnswer::Leave;
+    }
     switch (code) {
         case key::Esc:
         case key::F1:
         case key::F7: return ViewerAnswer::Leave;
         case key::F4: return r.opt.editing ? ViewerAnswer::Leave : ViewerAnswer::Ignore;
-        // Outside browsing F5 and F6 start moving and sizing, which the
-        // program's options leave off.
+        // Outside browsing F5 and F6 start moving and sizing, when the
+        // options let them (the program's leave them off).
         case key::F5:
         case key::F6: return r.browsing ? ViewerAnswer::Leave : ViewerAnswer::Ignore;
         default: return ViewerAnswer::Ignore;
@@ -62,8 +67,16 @@ void showEntries(Request& r) {
         HELPWIND(r, lines);
         setColour(r.opt.text);
         const Window& w = r.win;
+        r.shown.text = text;
         r.key = viewText(w.top + 3, w.left + 3, w.bottom - 3, w.right - 3, text,
                          [&r](int code) { return viewerKey(r, code); });
+        if (r.drag != Request::Drag::None) {
+            HELPMVSZ(r, text);
+            r.drag = Request::Drag::None;
+            restoreScreen(r.row24);
+            r.table.go(r.rec);
+            continue;
+        }
         if (!r.browsing) return;
         if (r.key == key::F5 || r.key == key::F6) {
             r.table.skip(r.key == key::F5 ? 1 : -1);

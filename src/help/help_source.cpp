@@ -19,7 +19,7 @@ std::string strip(const std::string& text) {
 }
 
 // Paragraph lines joined by soft line ends, others by hard ones.
-std::string memoText(const std::vector<std::string>& lines) {
+std::string paragraphText(const std::vector<std::string>& lines) {
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
@@ -30,6 +30,75 @@ std::string memoText(const std::vector<std::string>& lines) {
         text += own ? "\r\n" : "\x8D\n";
     }
     return text;
+}
+
+// A text line for the source file: a tab stays a tab, every other byte the
+// character it shows.
+std::string sourceLine(const std::string& line) {
+    std::string out;
+    for (const char c : line) out += c == '\t' ? std::string("\t") : cp437ToUtf8(static_cast<uint8_t>(c));
+    return out;
+}
+
+// Lines as written in an exact text: an odd number of backslashes at the end
+// makes a soft line end, and half of them (rounded down) are the line's own.
+std::string exactText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        const size_t marks = line.size() - (line.find_last_not_of('\\') + 1);
+        line.erase(line.size() - marks + marks / 2);
+        text += line;
+        if (i + 1 < lines.size()) text += marks % 2 ? "\x8D\n" : "\r\n";
+    }
+    return text;
+}
+
+std::vector<std::string> splitMemo(const std::string& text, std::vector<bool>& soft) {
+    std::vector<std::string> lines(1);
+    soft.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool pair = i + 1 < text.size() && text[i + 1] == '\n';
+        if ((text[i] == '\r' || text[i] == '\x8D') && pair) {
+            soft.push_back(text[i] == '\x8D');
+            lines.emplace_back();
+            ++i;
+        } else {
+            lines.back() += text[i];
+        }
+    }
+    soft.push_back(false);
+    return lines;
+}
+
+// The key as a source writes it: "PROC|FIELD|POSITION" for a context
+// entry, as stored for a topic (a subject with blanks in its first ten).
+std::string writtenKey(const std::string& key) {
+    std::string k = key;
+    k.resize(kKeyWidth, ' ');
+    const std::string proc = trimRight(k.substr(0, 10)), field = trimRight(k.substr(10, 10)), pos = trimRight(k.substr(20));
+    const bool context = !proc.empty() && proc.find(' ') == std::string::npos && field.find(' ') == std::string::npos &&
+                         pos.find(' ') == std::string::npos;
+    if (!context) return trimRight(k);
+    return proc + "|" + field + (pos.empty() ? "" : "|" + pos);
+}
+
+// The text lines of an entry as the source writes them, and whether the
+// paragraph rules give the text back or it must be written exactly.
+std::vector<std::string> writtenText(const std::string& text, bool& exact) {
+    std::vector<bool> soft;
+    std::vector<std::string> lines = splitMemo(text, soft);
+    if (text.empty()) lines.clear();
+    exact = paragraphText(lines) != text || (!lines.empty() && lines.back().empty());
+    for (const std::string& line : lines)
+        if (!line.empty() && line.back() == ' ') exact = true;
+    if (exact)
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const size_t marks = lines[i].size() - (lines[i].find_last_not_of('\\') + 1);
+            lines[i].append(marks, '\\');
+            if (soft[i] && i + 1 < lines.size()) lines[i] += '\\';
+        }
+    return lines;
 }
 
 }  // namespace
@@ -48,15 +117,16 @@ std::vector<SourceEntry> parseHelpSource(std::string_view utf8, std::string* why
     std::stringstream in{std::string(utf8)};
     std::string raw;
     int number = 0;
-    bool inText = false;
+    bool inText = false, exact = false;
     std::vector<std::string> lines;
     auto fault = [&](const std::string& text) {
         if (why) *why = "line " + std::to_string(number) + ": " + text;
         return std::vector<SourceEntry>{};
     };
     auto finish = [&] {
-        while (!lines.empty() && strip(lines.back()).empty()) lines.pop_back();
-        entries.back().text = memoText(lines);
+        if (!exact)
+            while (!lines.empty() && strip(lines.back()).empty()) lines.pop_back();
+        entries.back().text = exact ? exactText(lines) : paragraphText(lines);
         lines.clear();
         inText = false;
     };
@@ -66,7 +136,7 @@ std::vector<SourceEntry> parseHelpSource(std::string_view utf8, std::string* why
         const std::string line = utf8ToCp437(raw);
         if (inText) {
             if (line == "%%") finish();
-            else lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+            else lines.push_back(exact ? line : line.substr(0, line.find_last_not_of(' ') + 1));
             continue;
         }
         if (strip(line).empty() || line[0] == '#' || line == "%%") continue;
@@ -91,12 +161,13 @@ std::vector<SourceEntry> parseHelpSource(std::string_view utf8, std::string* why
             if (!value.empty() && !(numbers >> e.top >> e.left >> e.rows >> e.cols)) return fault("window wants four numbers");
         } else if (name == "text") {
             inText = true;
-            if (!value.empty()) lines.push_back(value);
+            exact = value == "exact";
+            if (!value.empty() && !exact) lines.push_back(value);
         } else {
             return fault("unknown name \"" + name + "\"");
         }
         const size_t limit = name == "title" || name == "subject" ? 30 : name.rfind("keyword", 0) == 0 ? 20 : 26;
-        if (value.size() > limit && name != "text" && name != "window") return fault("\"" + name + "\" is too long");
+        if (value.size() > limit && name != "text" && name != "window" && name != "refer") return fault("\"" + name + "\" is too long");
     }
     if (inText) finish();
     return entries;
@@ -122,6 +193,57 @@ std::vector<SourceEntry> readHelpSources(const fs::path& dir, std::string* why) 
         all.insert(all.end(), entries.begin(), entries.end());
     }
     return all;
+}
+
+std::vector<SourceEntry> readHelpTable(const fs::path& table) {
+    std::vector<SourceEntry> entries;
+    Workspace ws;
+    WorkArea* free = ws.selectFree();
+    if (!free || !free->use(table.string(), OpenMode::Shared)) return entries;
+    WorkArea& area = *free;
+    for (area.goTop(); !area.eof(); area.skip()) {
+        if (area.deleted()) continue;
+        SourceEntry e;
+        e.key = trimRight(area.str("HELPKEY"));
+        e.title = trimmed(area, "HELPTITL");
+        e.subject = trimmed(area, "HELPSUBJ");
+        e.keyword1 = trimmed(area, "HELPKWD1");
+        e.keyword2 = trimmed(area, "HELPKWD2");
+        e.referred = trimmed(area, "HELPINDT");
+        e.text = area.str("HELPTEXT");
+        e.top = static_cast<int>(area.num("HELPTROW"));
+        e.left = static_cast<int>(area.num("HELPLCOL"));
+        e.rows = static_cast<int>(area.num("HELPNROW"));
+        e.cols = static_cast<int>(area.num("HELPNCOL"));
+        entries.push_back(std::move(e));
+    }
+    area.close();
+    return entries;
+}
+
+std::string formatHelpSource(const std::vector<SourceEntry>& entries) {
+    std::string out;
+    auto field = [&out](const char* name, const std::string& value) {
+        if (!value.empty()) out += std::string(name) + ": " + cp437ToUtf8(value) + "\n";
+    };
+    for (const SourceEntry& e : entries) {
+        if (!out.empty()) out += "\n";
+        out += "key: " + cp437ToUtf8(writtenKey(e.key)) + "\n";
+        field("title", e.title);
+        field("subject", e.subject);
+        field("keyword1", e.keyword1);
+        field("keyword2", e.keyword2);
+        field("refer", e.referred.empty() ? "" : writtenKey(e.referred));
+        if (e.top || e.left || e.rows || e.cols)
+            out += "window: " + std::to_string(e.top) + " " + std::to_string(e.left) + " " + std::to_string(e.rows) + " " +
+                   std::to_string(e.cols) + "\n";
+        bool exact = false;
+        const std::vector<std::string> lines = writtenText(e.text, exact);
+        out += exact ? "text: exact\n" : "text:\n";
+        for (const std::string& line : lines) out += sourceLine(line) + "\n";
+        out += "%%\n";
+    }
+    return out;
 }
 
 bool writeHelpTable(const fs::path& dir, const std::vector<SourceEntry>& entries) {

@@ -19,6 +19,12 @@
 //
 // An empty line ends a paragraph; "%%" ends the entry; lines beginning with
 // "#" outside a text are comments.
+//
+// "text: exact" writes a text line for line, as the program stored it
+// (trailing blanks included): each line ends in a hard line end, or in a
+// soft one when it ends in an odd number of backslashes; half of them,
+// rounded down, belong to the line. The export writes a text so when the
+// paragraph rules would not give it back.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -41,6 +47,11 @@ std::string sourceKey(const std::string& written);
 std::vector<SourceEntry> parseHelpSource(std::string_view utf8, std::string* why);
 // Every *.txt file of the folder, in file-name order.
 std::vector<SourceEntry> readHelpSources(const std::filesystem::path& dir, std::string* why);
+// Every entry of a help table that is not erased, in record order: what the
+// export writes back into help/.
+std::vector<SourceEntry> readHelpTable(const std::filesystem::path& table);
+// The entries in the format above (UTF-8), which parseHelpSource reads back.
+std::string formatHelpSource(const std::vector<SourceEntry>& entries);
 // HELP.PLS, HELP.DBT and the three index files in dir, holding the entries.
 bool writeHelpTable(const std::filesystem::path& dir, const std::vector<SourceEntry>& entries);
 

@@ -201,6 +201,21 @@ void setInsertMode(bool on);
 void setStatusLine(bool on);
 bool statusLineEnabled();
 
+// --- memo text editor ------------------------------------------------------------
+// What the editor's key handler answers for a key the editor does not use:
+// leave (the text as it was), keep the edited text and leave, the editor's
+// own action for the key (Ctrl+B reformats the paragraph, Ctrl+Y deletes the
+// line, Ctrl+T the word, Ctrl+W keeps and leaves, Esc leaves), or ignore it.
+enum class EditorAnswer { Leave, KeepAndLeave, Own, Ignore };
+using EditorKeys = std::function<EditorAnswer(int key)>;
+// Edits text over the rectangle in the standard colour, always inserting,
+// wrapping words at the width with soft line ends (0x8D 0x0A); Enter makes a
+// hard one (CR LF). The editor's keys: characters, Up, Down, Left, Right,
+// Home, End (of the line), PgUp, PgDn, Backspace, Del, Enter; every other key
+// goes to the handler. Code 2 is Ctrl+B here, not Ctrl+Right. Returns the key
+// the handler left on; text is replaced only when the edits were kept.
+int editText(int top, int left, int bottom, int right, std::string& text, const EditorKeys& keys);
+
 // --- output --------------------------------------------------------------------
 // The console is the screen at the cursor, as a teletype: a new line goes to
 // column 0 of the next row, and past row 24 the screen scrolls up. To the
@@ -255,9 +270,11 @@ int viewText(int top, int left, int bottom, int right, std::string_view text, co
 // One column of rows with a heading (its text and a divider row under it) and
 // a highlight bar in the enhanced colour; Up, Down, PgUp, PgDn, Ctrl+PgUp
 // (first) and Ctrl+PgDn (last) move it. The rows are the caller's, counted
-// when the list opens; draw() gives a row's text and colour. The handler sees
-// each status and each other key and answers; Redraw draws the rows again
-// (after the caller changed them).
+// when the list opens; draw() gives a row's text and colour, and is called
+// for every row drawn: all rows of the page when it opens, scrolls or is
+// redrawn, the row left and the row reached when the highlight moves within
+// the page. The handler sees each status and each other key and answers;
+// Redraw draws the rows again (after the caller changed them).
 enum class BrowseStatus { Idle, AboveFirst, BelowLast, Empty, Key };
 enum class BrowseAnswer { Leave, Continue, Redraw };
 struct ListRow {

@@ -73,3 +73,19 @@ TEST(Cp437, RowIsEightyCharactersOfText) {
 
 }  // namespace
 }  // namespace mq::test
+
+namespace mq::test {
+namespace {
+
+// What the export writes as Unicode comes back as the same bytes, the glyphs
+// of the control codes included; plain ASCII stays itself.
+TEST(Cp437, EveryByteButTheAsciiControlsComesBackFromItsCharacter) {
+    for (int b = 1; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        EXPECT_EQ(utf8ToCp437(cp437ToUtf8(static_cast<uint8_t>(b))), std::string(1, byte)) << b;
+    }
+    EXPECT_EQ(utf8ToCp437("a\tb\r\n"), "a\tb\r\n");
+}
+
+}  // namespace
+}  // namespace mq::test

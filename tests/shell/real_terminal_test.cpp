@@ -24,10 +24,14 @@ namespace fs = std::filesystem;
 // Starts the program in a fresh program directory on a tmux pane of 80 x 25
 // (or as many rows as given); when it ends, the pane shows its exit code and
 // the terminal's line discipline, then "STTY".
-// extraEnv: more NAME=value settings for the program, each followed by a blank.
-void startProgram(const Tmux& tmux, const TempDir& home, const std::string& extraEnv = "", int rows = 25) {
+// extraEnv: more NAME=value settings for the program, each followed by a blank;
+// again: the program directory of an earlier run, kept as that run left it.
+void startProgram(const Tmux& tmux, const TempDir& home, const std::string& extraEnv = "", int rows = 25,
+                  bool again = false) {
     const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
-    ASSERT_TRUE(writeProgramFiles(home.path()));
+    if (!again) {
+        ASSERT_TRUE(writeProgramFiles(home.path()));
+    }
     const std::string command = "cd " + home.path().string() + " && env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" +
                                 home.path().string() + " " + extraEnv +
                                 "TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " +
@@ -351,6 +355,39 @@ TEST_F(RealTerminal, HelpOnTheMainMenu) {
     for (int i = 0; i < 100 && tmux.screen() != menu; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(tmux.screen(), menu);
     EXPECT_TRUE(fs::exists(home.path() / "HELP.PLS"));
+}
+
+// Under the authoring options a help text written on the main menu is there
+// when the program starts again.
+TEST_F(RealTerminal, AHelpTextWrittenInTheProgramShowsAfterARestart) {
+    const std::string authoring = "MOVIQUARIUM_HELP_OPTIONS=/B2/C1/D1/E1/M1/S1/K1 ";
+    ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home, authoring));
+    ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
+    tmux.keys("F10");
+    ASSERT_TRUE(tmux.waitFor("F4=Edit  F5=Move  F6=Size  F7=Keys")) << tmux.screen();
+    tmux.keys("F4");
+    ASSERT_TRUE(tmux.waitFor("Edit message to appear in box.")) << tmux.screen();
+    tmux.keys("'Written in tmux. ' F2");
+    ASSERT_TRUE(tmux.waitFor("Edit title for box:")) << tmux.screen();
+    tmux.keys("Enter Enter Enter Enter");
+    ASSERT_TRUE(tmux.waitFor("Written in tmux. Choose")) << tmux.screen();
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.waitFor("Add A New Video To Data File")) << tmux.screen();
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.waitFor("STTY")) << tmux.screen();
+    tmux.run("kill-session -t mq");
+
+    ASSERT_NO_FATAL_FAILURE(startProgram(tmux, home, "", 25, true));
+    ASSERT_TRUE(tmux.waitFor("Press any key to continue...")) << tmux.screen();
+    tmux.keys("Space");
+    ASSERT_TRUE(tmux.waitFor("Add A New Video To Data File")) << tmux.screen();
+    tmux.keys("F10");
+    ASSERT_TRUE(tmux.waitFor("Help on MAIN MENU")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("Written in tmux. Choose"), std::string::npos) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("Esc=Cancel  F1=Index "), std::string::npos) << tmux.screen();
+    EXPECT_EQ(tmux.screen().find("F4=Edit"), std::string::npos) << tmux.screen();  // the program's options again
+    tmux.keys("Escape Escape");
+    ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
 }
 
 // A video added on the card, found by a part of its title in small letters,

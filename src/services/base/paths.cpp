@@ -49,14 +49,26 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+// Each part of the path that does not exist as written is looked for among
+// its directory's entries regardless of letter case.
 fs::path matchCase(const fs::path& path) {
     std::error_code ec;
     if (fs::exists(path, ec)) return path;
-    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const std::string name = path.filename().string();
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (sameIgnoringCase(it->path().filename().string(), name)) return it->path();
-    return path;
+    fs::path found = path.root_path();
+    for (const fs::path& part : path.relative_path()) {
+        fs::path next = found / part;
+        if (!fs::exists(next, ec)) {
+            const std::string name = part.string();
+            for (fs::directory_iterator it(found.empty() ? fs::path(".") : found, ec), end; !ec && it != end; it.increment(ec))
+                if (sameIgnoringCase(it->path().filename().string(), name)) {
+                    next = found / it->path().filename();
+                    break;
+                }
+            if (!fs::exists(next, ec)) return path;
+        }
+        found = next;
+    }
+    return found;
 }
 }  // namespace
 

@@ -22,8 +22,8 @@ std::optional<std::filesystem::path> driveDirectory(char letter);
 // host path. "L:name" lies in drive L's directory, a name without a drive in
 // the program directory; an absolute host path is kept as it is. nullopt when
 // the drive is not ready. When the exact name does not exist but one that
-// differs only in letter case does, that one is used (files copied from DOS
-// media come in any case).
+// differs only in letter case does (in any of its directories too), that one
+// is used (files copied from DOS media come in any case).
 std::optional<std::filesystem::path> hostPath(std::string_view dosPath);
 
 }  // namespace mq

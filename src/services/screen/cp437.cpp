@@ -78,7 +78,7 @@ std::string utf8ToCp437(std::string_view utf8) {
             continue;
         }
         char byte = '?';
-        for (int b = 0x80; b < 256; ++b)
+        for (int b = 1; b < 256; ++b)
             if (kCodePoints[b] == code) {
                 byte = static_cast<char>(b);
                 break;

@@ -17,6 +17,7 @@ std::string cp437ToUtf8(std::string_view text);
 
 namespace mq {
 // Unicode text (UTF-8) to code page 437: each character to the byte that
-// shows it; a character code page 437 has no byte for becomes '?'.
+// shows it (the glyphs of 1 to 31 and 127 too); a character code page 437
+// has no byte for becomes '?'.
 std::string utf8ToCp437(std::string_view utf8);
 }  // namespace mq

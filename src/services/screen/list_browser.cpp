@@ -6,15 +6,17 @@
 namespace mq {
 namespace {
 
+void drawRow(const ListBrowser& list, size_t first, size_t current, size_t count, size_t at) {
+    ListRow shown = at < count ? list.draw(at) : ListRow{};
+    shown.text.resize(static_cast<size_t>(list.right - list.left + 1), ' ');
+    sayIn(list.top + 2 + static_cast<int>(at - first), list.left, shown.text,
+          at == current && at < count ? ColourSlot::Enhanced : shown.colour);
+}
+
 void drawRows(const ListBrowser& list, size_t first, size_t current, size_t count) {
     const ScreenBatch batch;
-    const int width = list.right - list.left + 1;
-    for (int row = list.top + 2; row <= list.bottom; ++row) {
-        const size_t at = first + static_cast<size_t>(row - list.top - 2);
-        ListRow shown = at < count ? list.draw(at) : ListRow{};
-        shown.text.resize(static_cast<size_t>(width), ' ');
-        sayIn(row, list.left, shown.text, at == current && at < count ? ColourSlot::Enhanced : shown.colour);
-    }
+    for (int row = list.top + 2; row <= list.bottom; ++row)
+        drawRow(list, first, current, count, first + static_cast<size_t>(row - list.top - 2));
 }
 
 }  // namespace
@@ -41,10 +43,16 @@ size_t browseList(const ListBrowser& list, size_t start) {
         current = count == 0 ? 0 : std::min(current, count - 1);
         if (current < first) first = current;
         if (current >= first + page) first = current + 1 - page;
-        if (!drawn || answer == BrowseAnswer::Redraw || first != drawnFirst || current != drawnCurrent) {
+        // A move within the page draws only the row left and the row reached
+        // (in that order), as a caller that counts drawn rows expects.
+        if (!drawn || answer == BrowseAnswer::Redraw || first != drawnFirst) {
             drawRows(list, first, current, count);
-            drawn = true, drawnFirst = first, drawnCurrent = current;
+        } else if (current != drawnCurrent) {
+            const ScreenBatch batch;
+            drawRow(list, first, current, count, drawnCurrent);
+            drawRow(list, first, current, count, current);
         }
+        drawn = true, drawnFirst = first, drawnCurrent = current;
         code = inkey(0);
         status = BrowseStatus::Key;
         const size_t last = count == 0 ? 0 : count - 1;
