@@ -61,9 +61,11 @@ public:
     // Stands exactly on (key, recno); false when there is no such entry.
     bool find(std::string_view key, uint32_t recno);
     bool valid() const;
-    // The record of the entry k places after (k < 0: before) the cursor's in
-    // its leaf page, 0 outside the page: what a walk forward reads next.
-    uint32_t recnoAhead(int k) const;
+    // What a walk forward reads next, for reading ahead: the record of the
+    // entry k places after the cursor's in its leaf page and, when the cursor
+    // stands on the page's first entry, those in between as well. Writes at
+    // most k record numbers to out; returns how many.
+    int upcoming(int k, uint32_t* out) const;
     const std::string& key() const;
     uint32_t recno() const;
 

@@ -142,12 +142,14 @@ bool Ntx::next() {
     return ok;
 }
 
-uint32_t Ntx::recnoAhead(int k) const {
-    if (!valid()) return 0;
+int Ntx::upcoming(int k, uint32_t* out) const {
+    if (!valid() || k <= 0) return 0;
     const auto [off, i] = impl_->stack.back();
     const ntx::Page& p = impl_->page(off);
-    const int at = i + k;
-    return p.leaf() && at >= 0 && at < p.count() ? p.rec[static_cast<size_t>(at)] : 0;
+    if (!p.leaf()) return 0;
+    int written = 0;
+    for (int at = i == 0 ? 1 : k; at <= k && i + at < p.count(); ++at) out[written++] = p.rec[static_cast<size_t>(i + at)];
+    return written;
 }
 
 bool Ntx::prev() {

@@ -177,9 +177,9 @@ void WorkArea::Impl::readAhead(const Ntx& ntx) {
     auto hint = [&](uint32_t n) {
         if (n != 0 && n <= count) dbf.prefetch(n);
     };
-    hint(ntx.recnoAhead(kAhead));
-    if (ntx.recnoAhead(-1) == 0)  // first in its page: the ones before that as well
-        for (int k = 1; k < kAhead; ++k) hint(ntx.recnoAhead(k));
+    uint32_t next[kAhead];
+    const int known = ntx.upcoming(kAhead, next);
+    for (int k = 0; k < known; ++k) hint(next[k]);
 }
 
 bool WorkArea::Impl::rawPrev() {
