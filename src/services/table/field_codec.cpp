@@ -56,6 +56,15 @@ double parseNumber(std::string_view stored) {
     while (b < e && (stored[b] == ' ' || stored[b] == '\0')) ++b;
     while (e > b && (stored[e - 1] == ' ' || stored[e - 1] == '\0')) --e;
     if (b < e && stored[b] == '+') ++b;
+    // Whole numbers (tape numbers, counters) are read digit by digit; up to
+    // 15 digits they are exact in a double, as from_chars would give them.
+    const bool negative = b < e && stored[b] == '-';
+    size_t d = b + (negative ? 1 : 0);
+    if (d < e && e - d <= 15) {
+        int64_t whole = 0;
+        for (; d < e && stored[d] >= '0' && stored[d] <= '9'; ++d) whole = whole * 10 + (stored[d] - '0');
+        if (d == e) return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+    }
     double value = 0;
     auto res = std::from_chars(stored.data() + b, stored.data() + e, value);
     return res.ec == std::errc() ? value : 0.0;
