@@ -229,7 +229,7 @@ TEST_P(KilledAdd, LeavesTheCatalogueAgreeingAfterTheNextStart) {
                 tmux.keys(keys);
             }
             if (tmux.waitFor("EXIT=")) break;
-            tmux.run("kill-server");
+            tmux.run("kill-session -t mq");
         }
         ASSERT_TRUE(tmux.waitFor("EXIT=")) << tmux.screen();
         finished = tmux.screen().find("EXIT=0") != std::string::npos;

@@ -1,5 +1,8 @@
-// A tmux server of the test's own (its socket named after the process),
-// for running the real program on a real terminal of 80 x 25.
+// A tmux server of the test's own (its socket named after the process and
+// the server), for running the real program on a real terminal of 80 x 25.
+// A session of its own keeps the server up while the program's sessions end
+// and start: killing the last session stops the server, and a session
+// started at that moment could be lost with it.
 #pragma once
 #include <unistd.h>
 
@@ -13,7 +16,9 @@ namespace mq::test {
 
 class Tmux {
 public:
-    Tmux() : socket_("mqtest" + std::to_string(getpid())) {}
+    Tmux() : socket_("mqtest" + std::to_string(getpid()) + "-" + std::to_string(serial()++)) {
+        run("new-session -d -s keep 'sleep 86400'");
+    }
     ~Tmux() { run("kill-server"); }
     Tmux(const Tmux&) = delete;
     Tmux& operator=(const Tmux&) = delete;
@@ -51,6 +56,10 @@ public:
     }
 
 private:
+    static int& serial() {
+        static int next = 0;
+        return next;
+    }
     std::string socket_;
 };
 
