@@ -102,11 +102,7 @@ bool WorkArea::sortInPlace(const std::vector<std::string>& fields) {
         a.requireTable("SORT");
         a.commit();
         a.dbf.flush();
-        a.takeExclusive("SORT");
-        struct Release {
-            WorkArea::Impl& a;
-            ~Release() { a.dropExclusive(); }
-        } release{a};
+        const ExclusiveUse exclusive(a, "SORT");
         {
             const std::vector<uint32_t> order = sortedRecords(a, fields, true);
             // Memo blocks stay where they are: the sorted records still name them.

@@ -112,6 +112,15 @@ struct WorkArea::Impl {
     void rebuildIndexesWith(TableWriter& out, const char* model);
 };
 
+// Exclusive use of the table for a whole-file rewrite, given back on every way out.
+struct ExclusiveUse {
+    WorkArea::Impl& a;
+    ExclusiveUse(WorkArea::Impl& area, const char* model) : a(area) { a.takeExclusive(model); }
+    ~ExclusiveUse() { a.dropExclusive(); }
+    ExclusiveUse(const ExclusiveUse&) = delete;
+    ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+};
+
 // Remembers the record pointer of an area and goes back to it.
 struct KeepPosition {
     WorkArea::Impl& a;

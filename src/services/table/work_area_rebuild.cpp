@@ -56,11 +56,7 @@ bool WorkArea::pack() {
         a.requireTable("PACK");
         a.commit();
         a.dbf.flush();
-        a.takeExclusive("PACK");
-        struct Release {
-            WorkArea::Impl& a;
-            ~Release() { a.dropExclusive(); }
-        } release{a};
+        const ExclusiveUse exclusive(a, "PACK");
         {
             // Memo blocks stay where they are: the packed records still name them.
             TableWriter out(a.host, fs::path(), a.dbf.fields(), a.dbf.codePageMark());
@@ -81,11 +77,7 @@ bool WorkArea::reindex() {
     return guarded("REINDEX", a.given, [&] {
         a.requireTable("REINDEX");
         a.commit();
-        a.takeExclusive("REINDEX");
-        struct Release {
-            WorkArea::Impl& a;
-            ~Release() { a.dropExclusive(); }
-        } release{a};
+        const ExclusiveUse exclusive(a, "REINDEX");
         struct Rebuild {
             fs::path host;
             std::string key;
