@@ -66,19 +66,14 @@ bool erase(List& l, size_t& current) {
 // Ins adds a topic entry under a new subject; F4 renames the highlighted one.
 void subjectDialog(List& l, bool adding, size_t current) {
     Request& r = l.r;
-    const Window kept = r.win;
-    ScreenImage keptSave = std::move(r.saved);
-    r.win = {11, 20, 15, 60};
-    HELPWOPN(r);
+    NestedWindow dialog(r, {11, 20, 15, 60});
     divider(r.opt, 13, 20, 60);
     sayPair(14, 22, "Esc=Cancel  Enter=Save", r.opt.label);
     setColour(listColours(r.opt));
     say(12, 22, adding ? "Name:" : "Edit:");
     r.key = 0;
     std::string text = HELPREAD(r, 12, 28, adding ? std::string(30, ' ') : l.rows[current].text);
-    closeWindow(r);
-    r.win = kept;
-    r.saved = std::move(keptSave);
+    dialog.close();
     if (r.key == key::Esc || isBlank(text)) return;
     if (adding ? !HELPAPND(r.table) : (r.table.go(l.rows[current].rec), !HELPLOCK(r.table))) return;
     if (isBlank(r.table.str("HELPKEY"))) {
@@ -125,8 +120,6 @@ BrowseAnswer listKey(List& l, BrowseStatus status, int code, size_t& current) {
 
 void HELPINDX(Request& r, ListKind kind) {
     const uint32_t keptRec = r.table.recno();
-    const Window keptWin = r.win;
-    ScreenImage keptSave = std::move(r.saved);
 
     List l(r, kind);
     r.table.setOrder(static_cast<int>(kind));
@@ -139,8 +132,7 @@ void HELPINDX(Request& r, ListKind kind) {
     const int left = subjects ? (r.col < 40 ? 48 : 0) : 55;
     const int right = subjects ? left + 31 : 76;
     const int bottom = subjects && r.opt.editing && r.referred.empty() ? 21 : 20;
-    r.win = {3, left, bottom, right};
-    HELPWOPN(r);
+    NestedWindow window(r, {3, left, bottom, right});
     divider(r.opt, 18, left, right);
     sayPair(19, left + 2, std::string("Esc") + (subjects ? "=Cancel" : "") + "  Enter=Select", r.opt.label);
     if (l.editable() && r.referred.empty()) sayPair(20, left + 2, "F4=Edit  Ins=Add  Del=Erase", r.opt.label);
@@ -171,9 +163,6 @@ void HELPINDX(Request& r, ListKind kind) {
 
     r.table.setOrder(1);
     r.table.go(keptRec);
-    closeWindow(r);
-    r.win = keptWin;
-    r.saved = std::move(keptSave);
 }
 
 }  // namespace mq::help

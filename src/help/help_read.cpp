@@ -94,11 +94,7 @@ std::string HELPREAD(Request& r, int row, int col, std::string text) {
 }
 
 int HELPDLOG(Request& r, const std::string& question, const std::string& first, const std::string& second) {
-    const Window box{11, 20, 17, 63};
-    const Window kept = r.win;
-    ScreenImage keptSave = std::move(r.saved);
-    r.win = box;
-    HELPWOPN(r);
+    NestedWindow dialog(r, {11, 20, 17, 63});
     const std::string choices[2] = {first, second};
     auto hot = [&](int i) {
         const size_t at = choices[i].find_first_not_of(' ');
@@ -127,9 +123,7 @@ int HELPDLOG(Request& r, const std::string& question, const std::string& first, 
             break;
         }
     }
-    closeWindow(r);
-    r.win = kept;
-    r.saved = std::move(keptSave);
+    dialog.close();
     setColour(listColours(r.opt));
     return code == key::Esc ? 0 : current + 1;
 }

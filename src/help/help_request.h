@@ -52,6 +52,23 @@ void HELPWOPN(Request& r);
 void HELPDROP(const Window& w);
 void divider(const Options& o, int row, int left, int right);
 void closeWindow(Request& r);  // the screen under the window back
+// A window opened over the request's own, for a dialog or a list: the
+// request's window and the screen kept under it are set aside while it is
+// open and come back when it closes (at close(), or at the end of the scope).
+class NestedWindow {
+public:
+    NestedWindow(Request& r, const Window& w);
+    ~NestedWindow() { close(); }
+    NestedWindow(const NestedWindow&) = delete;
+    NestedWindow& operator=(const NestedWindow&) = delete;
+    void close();
+
+private:
+    Request& r_;
+    Window kept_;
+    ScreenImage keptSave_;
+    bool open_ = true;
+};
 // The whole window of the entry shown: frame, divider, heading, keyword
 // labels, key legend, and scroll marks when lines do not fit.
 void HELPWIND(Request& r, int lines);

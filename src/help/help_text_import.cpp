@@ -129,13 +129,7 @@ BrowseAnswer lineKey(Marking& m, BrowseStatus status, int code, size_t current) 
 
 // The full-screen list of the lines; returns the lines imported.
 std::string lineList(Request& r, WorkArea& lines) {
-    const int extra = r.opt.shadow ? 1 : 0;
-    const ScreenImage under = saveRect(2, 0, 22 + extra, kCols - 1);
-    const Window kept = r.win;
-    ScreenImage keptSave = std::move(r.saved);
-    r.win = {2, 0, 22, kCols - 1};
-    HELPWOPN(r);
-    r.saved = {};  // the rows saved above are put back, shadow row included
+    const NestedWindow window(r, {2, 0, 22, kCols - 1});
     divider(r.opt, 20, 0, kCols - 1);
     Marking m{r, lines};
     sayPair(21, 2, "Esc=Cancel  F5=MarkOn  Enter=Import", r.opt.label);
@@ -149,9 +143,6 @@ std::string lineList(Request& r, WorkArea& lines) {
     list.draw = [&m](size_t row) { return markLine(m, row); };
     list.keys = [&m](BrowseStatus status, int code, size_t& current) { return lineKey(m, status, code, current); };
     browseList(list, 0);
-    restoreScreen(under);
-    r.win = kept;
-    r.saved = std::move(keptSave);
     return m.text;
 }
 
@@ -193,10 +184,7 @@ std::string HELPIMPT(Request& r, const std::string& file, std::string& message) 
 }
 
 void HELPLOAD(Request& r, std::string& text) {
-    const Window kept = r.win;
-    ScreenImage keptSave = std::move(r.saved);
-    r.win = {9, 3, 14, 76};
-    HELPWOPN(r);
+    const NestedWindow dialog(r, {9, 3, 14, 76});
     divider(r.opt, 12, 3, 76);
     sayPair(13, 5, "Esc=Cancel", r.opt.label);
     sayPair(10, 32, "Help Text Import", r.opt.label);
@@ -233,9 +221,6 @@ void HELPLOAD(Request& r, std::string& text) {
         sayPair(13, 5, "Esc=Cancel", r.opt.label);
         sayPair(11, 4, blankRow, r.opt.frameColour);
     }
-    closeWindow(r);
-    r.win = kept;
-    r.saved = std::move(keptSave);
 }
 
 }  // namespace mq::help

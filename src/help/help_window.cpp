@@ -88,6 +88,19 @@ void closeWindow(Request& r) {
     r.saved = {};
 }
 
+NestedWindow::NestedWindow(Request& r, const Window& w) : r_(r), kept_(r.win), keptSave_(std::move(r.saved)) {
+    r.win = w;
+    HELPWOPN(r);
+}
+
+void NestedWindow::close() {
+    if (!open_) return;
+    open_ = false;
+    closeWindow(r_);
+    r_.win = kept_;
+    r_.saved = std::move(keptSave_);
+}
+
 void HELPTITL(Request& r) {
     const Window& w = r.win;
     const int width = w.right - w.left - 2;
