@@ -65,6 +65,18 @@ protected:
         std::string why;
         if (!runnable(why)) GTEST_SKIP() << why;
     }
+    // The run has ended with exit code 0, line editing and echo back on, and
+    // nothing of the program's screen (gone) left on the pane.
+    void endedCleanly(const std::string& gone) const {
+        ASSERT_TRUE(tmux.waitFor("STTY")) << tmux.screen();
+        const std::string after = tmux.screen();
+        EXPECT_NE(after.find("EXIT=0"), std::string::npos) << after;
+        EXPECT_NE(after.find("icanon "), std::string::npos) << after;
+        EXPECT_NE(after.find("echo "), std::string::npos) << after;
+        EXPECT_EQ(after.find("-icanon"), std::string::npos) << after;
+        EXPECT_EQ(after.find("-echo "), std::string::npos) << after;
+        EXPECT_EQ(after.find(gone), std::string::npos) << after;
+    }
     TempDir home;
     Tmux tmux;
 };
@@ -75,15 +87,7 @@ TEST_F(RealTerminal, FirstRunMenuAndExitLeaveTheTerminalSane) {
     EXPECT_NE(tmux.screen().find("Add A New Video To Data File"), std::string::npos);
     EXPECT_TRUE(fs::exists(home.path() / "VIDEO.dat"));
     tmux.keys("Escape");
-    ASSERT_TRUE(tmux.waitFor("STTY")) << tmux.screen();
-    const std::string after = tmux.screen();
-    EXPECT_NE(after.find("EXIT=0"), std::string::npos) << after;
-    // Line editing and echo are back on.
-    EXPECT_NE(after.find("icanon "), std::string::npos) << after;
-    EXPECT_NE(after.find("echo "), std::string::npos) << after;
-    EXPECT_EQ(after.find("-icanon"), std::string::npos) << after;
-    EXPECT_EQ(after.find("-echo "), std::string::npos) << after;
-    EXPECT_EQ(after.find("}Moviquarium{"), std::string::npos) << after;
+    ASSERT_NO_FATAL_FAILURE(endedCleanly("}Moviquarium{"));
 }
 
 // The program in a tmux session of its own, started in a program directory
@@ -325,14 +329,7 @@ TEST_F(RealTerminal, OneRowShortShowsTheNoticeAndEscEndsTheRunCleanly) {
         << notice;
     EXPECT_EQ(notice.find("Press any key to continue..."), std::string::npos) << notice;  // nothing drawn blind
     tmux.keys("Escape");
-    ASSERT_TRUE(tmux.waitFor("STTY")) << tmux.screen();
-    const std::string after = tmux.screen();
-    EXPECT_NE(after.find("EXIT=0"), std::string::npos) << after;
-    EXPECT_NE(after.find("icanon "), std::string::npos) << after;
-    EXPECT_NE(after.find("echo "), std::string::npos) << after;
-    EXPECT_EQ(after.find("-icanon"), std::string::npos) << after;
-    EXPECT_EQ(after.find("-echo "), std::string::npos) << after;
-    EXPECT_EQ(after.find("enlarge"), std::string::npos) << after;  // the program's screen is gone
+    ASSERT_NO_FATAL_FAILURE(endedCleanly("enlarge"));
     EXPECT_FALSE(fs::exists(home.path() / "VIDEO.dat"));
 }
 
