@@ -305,19 +305,7 @@ TEST_F(Editor, AnAuthoredTableExportedAndRebuiltGivesTheSameEntries) {
     EXPECT_EQ(why, "");
     TempDir rebuilt;
     ASSERT_TRUE(help::writeHelpTable(rebuilt.path(), parsed));
-    const auto again = help::readHelpTable(rebuilt.path() / "HELP.PLS");
-    ASSERT_EQ(again.size(), authored.size());
-    for (size_t i = 0; i < again.size(); ++i) {
-        EXPECT_EQ(again[i].key, authored[i].key);
-        EXPECT_EQ(again[i].title, authored[i].title);
-        EXPECT_EQ(again[i].subject, authored[i].subject);
-        EXPECT_EQ(again[i].keyword1, authored[i].keyword1);
-        EXPECT_EQ(again[i].keyword2, authored[i].keyword2);
-        EXPECT_EQ(again[i].referred, authored[i].referred);
-        EXPECT_EQ(again[i].text, authored[i].text);
-        EXPECT_EQ(std::vector<int>({again[i].top, again[i].left, again[i].rows, again[i].cols}),
-                  std::vector<int>({authored[i].top, authored[i].left, authored[i].rows, authored[i].cols}));
-    }
+    expectSameEntries(help::readHelpTable(rebuilt.path() / "HELP.PLS"), authored);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "help_fixture.h"
 #include "help/help_source.h"
 #include "services/table.h"
 #include "support/child_process.h"
@@ -24,22 +25,6 @@ std::vector<help::SourceEntry> rebuilt(const std::vector<help::SourceEntry>& ent
     EXPECT_EQ(why, "");
     EXPECT_TRUE(help::writeHelpTable(second.path(), parsed));
     return help::readHelpTable(second.path() / "HELP.PLS");
-}
-
-void expectSame(const std::vector<help::SourceEntry>& a, const std::vector<help::SourceEntry>& b) {
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) {
-        SCOPED_TRACE("entry " + std::to_string(i) + " " + a[i].key);
-        EXPECT_EQ(a[i].key, b[i].key);
-        EXPECT_EQ(a[i].title, b[i].title);
-        EXPECT_EQ(a[i].subject, b[i].subject);
-        EXPECT_EQ(a[i].keyword1, b[i].keyword1);
-        EXPECT_EQ(a[i].keyword2, b[i].keyword2);
-        EXPECT_EQ(a[i].referred, b[i].referred);
-        EXPECT_EQ(a[i].text, b[i].text);
-        EXPECT_EQ(std::vector<int>({a[i].top, a[i].left, a[i].rows, a[i].cols}),
-                  std::vector<int>({b[i].top, b[i].left, b[i].rows, b[i].cols}));
-    }
 }
 
 // Entries as the editor, the mover and the index leave them.
@@ -62,7 +47,7 @@ TEST(HelpExport, AnAuthoredTableExportedAndRebuiltGivesTheSameEntries) {
     TempDir dir;
     ASSERT_TRUE(help::writeHelpTable(dir.path(), entries));
     std::string source;
-    expectSame(help::readHelpTable(dir.path() / "HELP.PLS"), rebuilt(entries, &source));
+    expectSameEntries(help::readHelpTable(dir.path() / "HELP.PLS"), rebuilt(entries, &source));
     // Readable where it can be: keys as written in help/, paragraph texts plain.
     EXPECT_NE(source.find("key: MAINMENU|\n"), std::string::npos) << source;
     EXPECT_NE(source.find("key: VIDADD|TITLE|005020\n"), std::string::npos) << source;
@@ -97,7 +82,7 @@ TEST(HelpExport, TheShippedTextsGoRoundTheCircle) {
     ASSERT_EQ(why, "");
     TempDir dir;
     ASSERT_TRUE(help::writeHelpTable(dir.path(), shipped));
-    expectSame(help::readHelpTable(dir.path() / "HELP.PLS"), rebuilt(shipped));
+    expectSameEntries(help::readHelpTable(dir.path() / "HELP.PLS"), rebuilt(shipped));
 }
 
 TEST(HelpExport, TheToolExportsATable) {

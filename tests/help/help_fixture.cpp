@@ -62,4 +62,20 @@ std::string linesOfText(int n) {
     return text;
 }
 
+void expectSameEntries(const std::vector<help::SourceEntry>& a, const std::vector<help::SourceEntry>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i) + " " + a[i].key);
+        EXPECT_EQ(a[i].key, b[i].key);
+        EXPECT_EQ(a[i].title, b[i].title);
+        EXPECT_EQ(a[i].subject, b[i].subject);
+        EXPECT_EQ(a[i].keyword1, b[i].keyword1);
+        EXPECT_EQ(a[i].keyword2, b[i].keyword2);
+        EXPECT_EQ(a[i].referred, b[i].referred);
+        EXPECT_EQ(a[i].text, b[i].text);
+        EXPECT_EQ(std::vector<int>({a[i].top, a[i].left, a[i].rows, a[i].cols}),
+                  std::vector<int>({b[i].top, b[i].left, b[i].rows, b[i].cols}));
+    }
+}
+
 }  // namespace mq::test

@@ -41,5 +41,7 @@ help::SourceEntry entry(const std::string& key, const std::string& title, const 
                         const std::string& subject = {});
 // A text of n hard lines.
 std::string linesOfText(int n);
+// Every field of every entry the same, in the same order.
+void expectSameEntries(const std::vector<help::SourceEntry>& a, const std::vector<help::SourceEntry>& b);
 
 }  // namespace mq::test
