@@ -88,13 +88,7 @@ void subjectDialog(List& l, bool adding, size_t current) {
 // HELPDBIX: the list's answers to the browser.
 BrowseAnswer listKey(List& l, BrowseStatus status, int code, size_t& current) {
     Request& r = l.r;
-    switch (status) {
-        case BrowseStatus::Idle:
-        case BrowseStatus::Empty: return BrowseAnswer::Continue;
-        case BrowseStatus::AboveFirst: pushKey(key::CtrlPgUp); return BrowseAnswer::Continue;
-        case BrowseStatus::BelowLast: pushKey(key::CtrlPgDn); return BrowseAnswer::Continue;
-        case BrowseStatus::Key: break;
-    }
+    if (status != BrowseStatus::Key) return answerStatus(status);
     r.key = code;
     const bool any = !l.rows.empty();
     if (code == key::Enter && any) {

@@ -45,6 +45,10 @@ std::string positionText(int row, int col);  // "005020"
 uint8_t attrOf(const std::string& pair);
 void sayPair(int row, int col, const std::string& text, const std::string& pair);
 
+// The help lists' answer to a browser status other than a key: past either
+// end the highlight goes round to the other end.
+BrowseAnswer answerStatus(BrowseStatus status);
+
 // --- windows ---
 // Opens a window at r.win: saves the screen under it and its shadow (limited
 // to the screen), draws the shadow, fills it and draws the frame.

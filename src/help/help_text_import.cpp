@@ -100,13 +100,7 @@ void importMarked(Marking& m) {
 
 // HELPDBUD: the line list's keys.
 BrowseAnswer lineKey(Marking& m, BrowseStatus status, int code, size_t current) {
-    switch (status) {
-        case BrowseStatus::Idle:
-        case BrowseStatus::Empty: return BrowseAnswer::Continue;
-        case BrowseStatus::AboveFirst: pushKey(key::CtrlPgUp); return BrowseAnswer::Continue;
-        case BrowseStatus::BelowLast: pushKey(key::CtrlPgDn); return BrowseAnswer::Continue;
-        case BrowseStatus::Key: break;
-    }
+    if (status != BrowseStatus::Key) return answerStatus(status);
     if (code == key::Esc) return BrowseAnswer::Leave;
     if (code == key::F5) {
         m.on = !m.on;

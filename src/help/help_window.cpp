@@ -88,6 +88,12 @@ void closeWindow(Request& r) {
     r.saved = {};
 }
 
+BrowseAnswer answerStatus(BrowseStatus status) {
+    if (status == BrowseStatus::AboveFirst) pushKey(key::CtrlPgUp);
+    if (status == BrowseStatus::BelowLast) pushKey(key::CtrlPgDn);
+    return BrowseAnswer::Continue;
+}
+
 NestedWindow::NestedWindow(Request& r, const Window& w) : r_(r), kept_(r.win), keptSave_(std::move(r.saved)) {
     r.win = w;
     HELPWOPN(r);
