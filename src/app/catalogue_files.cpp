@@ -67,6 +67,8 @@ void rebuildIndexIfNeeded(State& st, WorkArea& area) {
     area.indexOn(key, st.indexPath());
 }
 
+}  // namespace
+
 double videosIn(WorkArea& area) {
     double videos = 0;
     for (uint32_t n = 1; n <= area.reccount(); ++n) {
@@ -75,7 +77,6 @@ double videosIn(WorkArea& area) {
     }
     return videos;
 }
-}  // namespace
 
 void openCatalogueChecked(State& st) {
     WorkArea& area = st.main();

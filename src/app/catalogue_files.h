@@ -29,6 +29,8 @@ void openCatalogueChecked(State& st);
 // Stores a new title count: closes the video table, writes FET in COLOUR.SET,
 // copies it into st.FET and opens the catalogue again (on its first record).
 void setTitleCount(State& st, double count);
+// The videos of the table: its records not marked deleted.
+double videosIn(WorkArea& area);
 
 // Record field bound to an input field of the form (the current record of
 // the main work area). Numeric fields edit numbers, the others text.

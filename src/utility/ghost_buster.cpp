@@ -14,15 +14,7 @@ void markGhosts(State& st) {
         if (area.strView("TITLE").substr(0, 13).find_first_not_of(' ') == std::string_view::npos) area.markDeleted();
 }
 
-void countTitles(State& st) {
-    WorkArea& area = st.main();
-    double live = 0;
-    for (uint32_t n = 1; n <= area.reccount(); ++n) {
-        area.go(n);
-        if (!area.deleted()) ++live;
-    }
-    setTitleCount(st, live);
-}
+void countTitles(State& st) { setTitleCount(st, videosIn(st.main())); }
 
 void ghostBuster(State& st) {
     WIN2(st);
