@@ -1,6 +1,6 @@
 // A question in the message window: the text on row 11, its input one column
-// after it, "{ESC To Exit}" on row 12. The find, KomboZ and pick-list
-// questions all take this form.
+// after it, a hint on row 12 ("{ESC To Exit}" unless another is given). The
+// find, KomboZ, pick-list, And/Or and label questions all take this form.
 #pragma once
 #include <string>
 
@@ -8,8 +8,13 @@
 
 namespace mq {
 
+struct WindowHint {
+    std::string text = "{ESC To Exit}";
+    int col = 33;
+};
+
 // Reads the input; false when the read ended with Esc.
 bool askInWindow(State& st, int col, const std::string& question, const std::string& name, Binding input,
-                 const std::string& picture);
+                 const std::string& picture, const WindowHint& hint = {});
 
 }  // namespace mq

@@ -66,12 +66,7 @@ void ANDOR(State& st, Combination& combination) {
     ProcScope proc{"ANDOR"};
     for (;;) {
         std::string answer = " ";
-        WIN2(st);
-        say(11, 33, "{A}nd/{O}r?");
-        addGet(11, 45, "ANSWER", textVariable(answer), "X");
-        say(12, 35, "{A or O}");
-        read();
-        if (lastKey() == key::Esc) continue;
+        if (!askInWindow(st, 33, "{A}nd/{O}r?", "ANSWER", textVariable(answer), "X", {"{A or O}", 35})) continue;
         if (answer == "A" || answer == "a") return combination.connect(Connector::And);
         if (answer == "O" || answer == "o") return combination.connect(Connector::Or);
     }

@@ -5,11 +5,14 @@
 
 #include "app/screen_helpers.h"
 #include "app/video_text.h"
+#include "app/window_question.h"
 #include "output/print_run.h"
 
 namespace mq {
 
 namespace {
+
+const WindowHint kYesOrNo{"{Y or N}", 36};
 
 // A label carries at most five videos; the tape's further videos go on
 // further labels under the same tape number.
@@ -76,14 +79,10 @@ void printTestLabel(const State& st, LabelKind kind) {
 // Test labels while the user answers a capital Y. False when the question
 // ended with Esc.
 bool alignmentTest(State& st, LabelKind kind) {
-    WIN2(st);
     std::string answer = "Y";
     while (answer == "Y") {
-        say(11, 27, "Test Printer Alignment?");
-        addGet(11, 51, "ANSWER", textVariable(answer), "X");
-        say(12, 36, "{Y or N}");
-        read();
-        if (lastKey() == key::Esc) return false;
+        if (!askInWindow(st, 27, "Test Printer Alignment?", "ANSWER", textVariable(answer), "X", kYesOrNo))
+            return false;
         if (answer != "Y") break;
         printerOnly();
         printTestLabel(st, kind);
@@ -96,12 +95,8 @@ bool alignmentTest(State& st, LabelKind kind) {
 // order through the temporary index. False when the question ended with Esc.
 bool tapeOrder(State& st) {
     std::string answer = "N";
-    WIN2(st);
-    say(11, 21, "Is The File Indexed By Tape Number?");
-    addGet(11, 57, "ANSWER", textVariable(answer), "X");
-    say(12, 36, "{Y or N}");
-    read();
-    if (lastKey() == key::Esc) return false;
+    if (!askInWindow(st, 21, "Is The File Indexed By Tape Number?", "ANSWER", textVariable(answer), "X", kYesOrNo))
+        return false;
     if (answer == "N" || answer == "n") {
         WorkArea& area = st.main();
         area.indexOn("TNUM", st.DD + ":TEMP");
