@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "services/table/file_io.h"
 #include "table/table_fixture.h"
@@ -56,6 +58,25 @@ void tableAndIndexesWhole(const TempDir& dir, const std::vector<Live>& live) {
 TEST(CrashSafety, AFailureAtAnyWriteLeavesOldOrNewFilesWhole) {
     const std::vector<CrashCase> cases = {
         {"pack", [](WorkArea& a, const TempDir&) { a.pack(); }, tableAndIndexesWhole},
+        {"erase then pack",
+         [](WorkArea& a, const TempDir&) {
+             for (uint32_t r : {5u, 6u}) {
+                 a.go(r);
+                 a.markDeleted();
+             }
+             a.pack();
+         },
+         [](const TempDir& d, const std::vector<Live>& live) {
+             // Records 5 and 6 ("Film 995", "Film 994"): either erasure may
+             // have reached the old table before the crash, or both the new one.
+             const std::vector<Live> now = liveRecords(d.file("FILMS.dat"));
+             std::vector<Live> lost;
+             std::set_difference(live.begin(), live.end(), now.begin(), now.end(), std::back_inserter(lost),
+                                 [](const Live& x, const Live& y) { return x.title > y.title; });
+             for (const Live& l : lost) EXPECT_TRUE(l.title == "Film 995" || l.title == "Film 994") << l.title;
+             EXPECT_EQ(now.size() + lost.size(), live.size());
+             indexesAgree(d, live);
+         }},
         {"reindex", [](WorkArea& a, const TempDir&) { a.reindex(); }, tableAndIndexesWhole},
         {"index on", [](WorkArea& a, const TempDir& d) { a.indexOn("TITLE", d.file("BYNUM"), true); },
          [](const TempDir& d, const std::vector<Live>& live) {

@@ -153,7 +153,13 @@ void WorkArea::Impl::reopenAfterReplace() {
     const std::string keepName = given;
     const OpenMode keepMode = mode;
     Filter keepFilter = filter;
-    closeTable();
+    // The table and every open index are new files, already on the disk; the
+    // old ones' unwritten pages are worthless, so they are let go, not synced
+    // (after a pack of a large table that is most of its pages). The memo file
+    // is the same one and is synced before the session mark goes.
+    if (dbt.isOpen()) dbt.sync();
+    mark.finish();
+    abandonTable();
     openTable(keepName, keepMode);
     filter = std::move(keepFilter);
     if (!names.empty()) openIndexes(names);
