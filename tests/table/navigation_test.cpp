@@ -245,6 +245,57 @@ TEST_F(Navigation, EachShownSeesWhatAWalkSees) {
         }
 }
 
+// A record reached in index order is read only as far as the fields asked
+// for: each field asked later, further along the record, still reads right.
+TEST(IndexOrderReads, EachFieldReadsRightWhateverWasReadBefore) {
+    TempDir dir;
+    const std::string table = dir.file("ORDER.dat");
+    std::vector<Film> films;
+    for (int i = 1; i <= 400; ++i) films.push_back({i, "Film " + std::to_string((i * 151) % 400), i % 7 == 0});
+    makeFilmTable(table, films);
+    TableSettings settings;
+    WorkArea area(1, settings);
+    ASSERT_TRUE(area.use(table));
+    ASSERT_TRUE(area.indexOn("TITLE", dir.file("BYTITLE")));
+    int walked = 0;
+    for (area.goTop(); !area.eof(); area.skip(), ++walked) {
+        const Film& film = films[area.recno() - 1];
+        SCOPED_TRACE(film.title);
+        if (walked % 2 == 0) {
+            EXPECT_EQ(area.deleted(), film.deleted);
+            EXPECT_EQ(area.num("TNUM"), film.tnum);
+            EXPECT_EQ(trimmed(area.str("TITLE")), film.title);
+        } else {
+            EXPECT_EQ(trimmed(area.str("TITLE")), film.title);
+            EXPECT_EQ(area.num("TNUM"), film.tnum);
+            EXPECT_EQ(area.deleted(), film.deleted);
+        }
+    }
+    EXPECT_EQ(walked, 400);
+}
+
+// A number is sought as the digits "%.15g" writes, on any index.
+TEST(IndexOrderReads, ANumberIsSoughtAsItsDigits) {
+    TempDir dir;
+    const std::string table = dir.file("DIGITS.dat");
+    const std::vector<std::pair<double, std::string>> cases = {
+        {7, "7"},       {2.5, "2.5"}, {123456789012345.0, "123456789012345"}, {1e15, "1e+15"},
+        {-0.0, "-0"},   {-3, "-3"},   {0, "0"},
+    };
+    std::vector<Film> films;
+    for (const auto& [number, digits] : cases) films.push_back({1, digits});
+    makeFilmTable(table, films);
+    TableSettings settings;
+    WorkArea area(1, settings);
+    ASSERT_TRUE(area.use(table));
+    ASSERT_TRUE(area.indexOn("TITLE", dir.file("BYTITLE")));
+    for (const auto& [number, digits] : cases) {
+        SCOPED_TRACE(digits);
+        ASSERT_TRUE(area.seek(number));
+        EXPECT_EQ(trimmed(area.str("TITLE")), digits);
+    }
+}
+
 // A seek answers from the index alone: the record is read when a field is asked for.
 TEST(IndexOrderReads, SeekFindsWithoutReadingTheRecord) {
     TempDir dir;

@@ -268,17 +268,17 @@ void Dbf::flush() {
     changed_ = false;
 }
 
-const char* Dbf::record(uint32_t n) {
+std::string_view Dbf::recordPrefix(uint32_t n, size_t upto) {
     const size_t rs = static_cast<size_t>(recordSize_);
-    if (!tail_.empty() && n >= tailFirst_ && n <= count_) return tail_.data() + (n - tailFirst_) * rs;
+    if (!tail_.empty() && n >= tailFirst_ && n <= count_) return {tail_.data() + (n - tailFirst_) * rs, rs};
     if (n >= cacheFirst_ && n < cacheFirst_ + cacheCount_) {
         lastRead_ = n;
-        return cache_.data() + (n - cacheFirst_) * rs;
+        return {cache_.data() + (n - cacheFirst_) * rs, rs};
     }
     // Sequential reading fills the whole buffer; a jump reads the one record.
     const bool sequential = n == lastRead_ + 1;
     lastRead_ = n;
-    if (!sequential) return jumpRecord(n);
+    if (!sequential) return jumpRecord(n, std::min(upto, rs));
     const uint32_t perBlock = static_cast<uint32_t>(cache_.size() / rs);
     const uint32_t want = std::min(perBlock, count_ - n + 1);
     const uint64_t off = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(n - 1) * rs;
@@ -286,10 +286,10 @@ const char* Dbf::record(uint32_t n) {
     if (got == 0) pastTheEnd();
     cacheFirst_ = n;
     cacheCount_ = static_cast<uint32_t>(got);
-    return cache_.data();
+    return {cache_.data(), rs};
 }
 
-const char* Dbf::jumpRecord(uint32_t n) {
+std::string_view Dbf::jumpRecord(uint32_t n, size_t upto) {
     const size_t rs = static_cast<size_t>(recordSize_);
     const uint64_t off = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(n - 1) * rs;
     if (mappable_ && off + rs > map_.length()) {
@@ -297,9 +297,9 @@ const char* Dbf::jumpRecord(uint32_t n) {
         const uint64_t size = file_.size();
         if (off + rs <= size) mappable_ = map_.cover(file_.fd(), size);
     }
-    if (map_.copy(jumped_.data(), rs, off)) return jumped_.data();
+    if (map_.copy(jumped_.data(), upto, off)) return {jumped_.data(), upto};
     if (file_.readAt(jumped_.data(), rs, off) != rs) pastTheEnd();
-    return jumped_.data();
+    return {jumped_.data(), rs};
 }
 
 void Dbf::scan(size_t upto, const std::function<void(const char*)>& each) {

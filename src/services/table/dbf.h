@@ -68,7 +68,11 @@ public:
 
     // Record n (1..count), valid until the next call. Throws FailureError
     // "open error" when the file has shrunk under us.
-    const char* record(uint32_t n);
+    const char* record(uint32_t n) { return recordPrefix(n, static_cast<size_t>(recordSize_)).data(); }
+    // At least the first `upto` bytes of record n (the whole record when
+    // shorter), valid until the next call: a jump to a far record copies only
+    // what the caller will look at.
+    std::string_view recordPrefix(uint32_t n, size_t upto);
     // Writes record n; n == count()+1 appends it. Appended records are held
     // back (up to the read buffer's size) and written together by
     // flushTail(), flush() or close(); record() sees them meanwhile.
@@ -102,14 +106,14 @@ private:
     // Reads in index order jump about: they are copied from a view of the
     // file through the page cache, so their cost does not depend on the
     // table's size. Where the file cannot be mapped each is a read of its own.
-    const char* jumpRecord(uint32_t n);
+    std::string_view jumpRecord(uint32_t n, size_t upto);
     [[noreturn]] void pastTheEnd();
 
     std::vector<char> cache_;
     uint32_t cacheFirst_ = 0, cacheCount_ = 0, lastRead_ = 0;
     io::RecordMap map_;
     bool mappable_ = true;
-    std::string jumped_;  // the record jumpRecord() handed out
+    std::string jumped_;  // the record (or its first bytes) jumpRecord() handed out
     std::string tail_;
     uint32_t tailFirst_ = 0;
 };

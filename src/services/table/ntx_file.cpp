@@ -104,6 +104,10 @@ void Ntx::Impl::loadPage(uint32_t off, ntx::Page& out) {
 }
 
 ntx::Page& Ntx::Impl::page(uint32_t off) {
+    if (lastPage && lastPage->off == off) {
+        lastPage->used = ++clock;
+        return *lastPage;
+    }
     auto it = cache.find(off);
     if (it == cache.end()) {
         auto p = std::make_unique<ntx::Page>();
@@ -111,7 +115,8 @@ ntx::Page& Ntx::Impl::page(uint32_t off) {
         it = cache.emplace(off, std::move(p)).first;
     }
     it->second->used = ++clock;
-    return *it->second;
+    lastPage = it->second.get();
+    return *lastPage;
 }
 
 void Ntx::Impl::touch(ntx::Page& p) {
@@ -196,6 +201,7 @@ void Ntx::Impl::trim() {
     const size_t drop = std::min(clean.size(), cache.size() - bound * 3 / 4);
     std::nth_element(clean.begin(), clean.begin() + static_cast<long>(drop), clean.end());
     for (size_t i = 0; i < drop; ++i) cache.erase(clean[i].second);
+    lastPage = nullptr;
 }
 
 // A loop in the free list would hand out a page twice; walk it once before

@@ -29,6 +29,7 @@ struct Ntx::Impl {
 
     std::unordered_map<uint32_t, std::unique_ptr<ntx::Page>> cache;
     uint64_t clock = 0;
+    ntx::Page* lastPage = nullptr;  // the page page() gave last: a walk asks for it again and again
     size_t dirtyCount = 0;
 
     // Cursor: from the root down, (page, item). Above the bottom entry the

@@ -141,7 +141,7 @@ namespace {
 void markRecord(WorkArea::Impl& a, char mark, const char* model) {
     guarded(model, a.given, [&] {
         a.requireTable(model);
-        if (a.eof || a.rec()[0] == mark) return;
+        if (a.eof || a.recPrefix(1)[0] == mark) return;
         a.beginChange();
         a.makeOwn();
         a.own[0] = mark;

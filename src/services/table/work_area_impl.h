@@ -45,6 +45,7 @@ struct WorkArea::Impl {
     bool eof = true, bof = true, found = false;
     const char* curBytes = nullptr;  // the current record (read it through rec()): read buffer, own or blank
     uint32_t unread = 0;        // stand() names the record; it is read at the first look (rec())
+    size_t readSoFar = 0;       // of the unread record, the first bytes curBytes already holds
     std::string own;            // the current record once it is changed
     bool dirty = false;
     std::string blank;
@@ -81,7 +82,8 @@ struct WorkArea::Impl {
     bool holdHeader();    // shared use: the append lock, until commit(); false when busy
     void stand(uint32_t n);
     const char* rec();    // the current record, read now if stand() left it unread
-    const char* shown();  // rec() for the field accessors: a failure goes to the handler
+    const char* recPrefix(size_t upto);  // its first upto bytes at least
+    const char* shown(size_t upto);  // recPrefix() for the field accessors: a failure goes to the handler
     void phantom();
     void makeOwn();
     bool visible();

@@ -1,5 +1,7 @@
 // Moving through a work area: record order or the controlling index, with
 // the filter and the skip-erased switch; the phantom record past the end.
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "services/table/field_codec.h"
@@ -62,20 +64,28 @@ void WorkArea::Impl::stand(uint32_t n) {
     lockChecked = 0;
     recno = n;
     unread = n;
+    readSoFar = 0;
 }
 
-const char* WorkArea::Impl::rec() {
-    if (unread) {
-        curBytes = dbf.record(unread);
-        unread = 0;
+const char* WorkArea::Impl::rec() { return recPrefix(static_cast<size_t>(dbf.recordSize())); }
+
+// A record reached by a jump (index order, a seek) is copied only as far as
+// the fields looked at: a pick list reading the tape number and title
+// touches one cache line of the record, not all of it.
+const char* WorkArea::Impl::recPrefix(size_t upto) {
+    if (unread && upto > readSoFar) {
+        const std::string_view got = dbf.recordPrefix(unread, upto);
+        curBytes = got.data();
+        readSoFar = got.size();
+        if (readSoFar >= static_cast<size_t>(dbf.recordSize())) unread = 0;
     }
     return curBytes;
 }
 
-const char* WorkArea::Impl::shown() {
+const char* WorkArea::Impl::shown(size_t upto) {
     // Outside an operation a record that can no longer be read (the file
     // shrank under us) is reported like any other failure and reads as blank.
-    if (unread && !guarded("READ", given, [&] { rec(); })) {
+    if (unread && !guarded("READ", given, [&] { recPrefix(upto); })) {
         curBytes = blank.data();
         unread = 0;
     }
@@ -98,7 +108,7 @@ void WorkArea::Impl::makeOwn() {
 }
 
 bool WorkArea::Impl::visible() {
-    if (settings.skipErased && rec()[0] == '*') return false;
+    if (settings.skipErased && recPrefix(1)[0] == '*') return false;
     return !filter || filter(self);
 }
 
@@ -171,8 +181,9 @@ bool WorkArea::Impl::rawNext() {
 
 // Walking forward in index order reads records far apart; asking for the
 // next few early lets their reads overlap instead of waiting on each in turn.
+// A page of title keys holds 24 entries, so entering one asks for all of them.
 void WorkArea::Impl::readAhead(const Ntx& ntx) {
-    constexpr int kAhead = 8;
+    constexpr int kAhead = 32;
     const uint32_t count = dbf.count();
     auto hint = [&](uint32_t n) {
         if (n != 0 && n <= count) dbf.prefetch(n);
@@ -342,8 +353,12 @@ bool WorkArea::seek(double number, bool soft) {
     // The number as text: a numeric index takes it back as a number, a
     // character index compares its digits.
     char text[64];
-    std::snprintf(text, sizeof text, "%.15g", number);
-    return seek(std::string_view(text), soft);
+    const bool whole = std::fabs(number) < 1e15 && number == std::trunc(number) && !std::signbit(number);
+    // A whole number (every tape number) is written as "%.15g" writes it,
+    // without the general formatter.
+    const char* end = whole ? std::to_chars(text, text + sizeof text, static_cast<long long>(number)).ptr
+                            : text + std::snprintf(text, sizeof text, "%.15g", number);
+    return seek(std::string_view(text, static_cast<size_t>(end - text)), soft);
 }
 
 // --- filter ---------------------------------------------------------------

@@ -55,7 +55,7 @@ int WorkArea::Impl::fieldOrFail(std::string_view name, const char* model) const 
 
 std::string_view WorkArea::Impl::bytes(int field) {
     const auto& f = dbf.fields()[static_cast<size_t>(field)];
-    return {shown() + dbf.offset(field), static_cast<size_t>(f.len)};
+    return {shown(static_cast<size_t>(dbf.offset(field) + f.len)) + dbf.offset(field), static_cast<size_t>(f.len)};
 }
 
 void WorkArea::Impl::openTable(std::string_view path, OpenMode how) {
@@ -302,7 +302,7 @@ uint32_t WorkArea::reccount() const { return impl_->isOpen() ? impl_->dbf.count(
 bool WorkArea::eof() const { return impl_->eof; }
 bool WorkArea::bof() const { return impl_->bof; }
 bool WorkArea::found() const { return impl_->found; }
-bool WorkArea::deleted() const { return impl_->isOpen() && (impl_->curBytes || impl_->unread) && impl_->shown()[0] == '*'; }
+bool WorkArea::deleted() const { return impl_->isOpen() && (impl_->curBytes || impl_->unread) && impl_->shown(1)[0] == '*'; }
 int WorkArea::recordSize() const { return impl_->isOpen() ? impl_->dbf.recordSize() : 0; }
 int WorkArea::headerSize() const { return impl_->isOpen() ? impl_->dbf.headerSize() : 0; }
 
