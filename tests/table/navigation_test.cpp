@@ -219,6 +219,29 @@ TEST(IndexOrderReads, TableCutShortUnderTheReaderIsAnOpenError) {
     EXPECT_EQ(trimmed(area.str("TITLE")), "Film 5");
 }
 
+// The same for an index cut short under the reader: its pages are copied
+// from a view too, and a page past the new end is a damaged index.
+TEST(IndexOrderReads, IndexCutShortUnderTheReaderIsCorrupted) {
+    TempDir dir;
+    const std::string table = dir.file("CUT.dat");
+    std::vector<Film> films;
+    for (int i = 1; i <= 2000; ++i) films.push_back({i, "Film " + std::to_string(i)});
+    makeFilmTable(table, films);
+    TableSettings settings;
+    WorkArea area(1, settings);
+    ASSERT_TRUE(area.use(table));
+    ASSERT_TRUE(area.indexOn("TNUM", dir.file("BYNUM")));
+    area.close();
+    ASSERT_TRUE(area.use(table));
+    ASSERT_TRUE(area.setIndex({dir.file("BYNUM")}));
+    area.goTop();
+    EXPECT_EQ(area.num("TNUM"), 1);  // the leftmost pages are read through the view
+    ASSERT_EQ(::truncate(dir.file("BYNUM.NTX").c_str(), 3 * 1024), 0);
+    FailureLog log;
+    area.goBottom();
+    EXPECT_EQ(log.infos(), std::vector<std::string>{"index file corrupted"});
+}
+
 // eachShown gives what a walk in record order shows, with or without the
 // filter and skip-erased, records just appended included, and leaves the
 // area where it stood.

@@ -99,8 +99,20 @@ void Ntx::Impl::loadPage(uint32_t off, ntx::Page& out) {
     if (off < ntx::kPageSize || off % ntx::kPageSize != 0 || off + ntx::kPageSize > pagesEnd)
         damage("page offset out of range");
     std::array<unsigned char, ntx::kPageSize> buf{};
-    if (file.readAt(buf.data(), buf.size(), off) != buf.size()) damage("page cut short by the end of the file");
+    if (!readPage(off, buf.data())) damage("page cut short by the end of the file");
     if (auto why = ntx::decodePage(buf.data(), off, layout, pagesEnd, out); !why.empty()) damage(why);
+}
+
+// A walk of a large index loads every page once: from the view each is a
+// copy, not a system call.
+bool Ntx::Impl::readPage(uint32_t off, unsigned char* buf) {
+    if (mappable && off + ntx::kPageSize > view.length()) {
+        // The view grows with the file (pages written since it was made).
+        const uint64_t size = file.size();
+        if (off + ntx::kPageSize <= size) mappable = view.cover(file.fd(), size);
+    }
+    if (view.copy(buf, ntx::kPageSize, off)) return true;
+    return file.readAt(buf, ntx::kPageSize, off) == ntx::kPageSize;
 }
 
 ntx::Page& Ntx::Impl::page(uint32_t off) {

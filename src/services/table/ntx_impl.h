@@ -14,11 +14,14 @@
 #include "services/table/file_io.h"
 #include "services/table/ntx.h"
 #include "services/table/ntx_page.h"
+#include "services/table/record_map.h"
 
 namespace mq {
 
 struct Ntx::Impl {
     io::File file;
+    io::RecordMap view;  // pages are copied from here; read from the file where it cannot map
+    bool mappable = true;
     std::filesystem::path path;
     bool writable = false;
     bool damaged = false;
@@ -46,6 +49,7 @@ struct Ntx::Impl {
     ntx::Page& page(uint32_t off);
     // Reads and checks a page without caching it (the verifier's walk).
     void loadPage(uint32_t off, ntx::Page& out);
+    bool readPage(uint32_t off, unsigned char* buf);
     void touch(ntx::Page& p);
     ntx::Page& allocPage();
     void freePage(ntx::Page& p);

@@ -1,6 +1,6 @@
-// A read-only view of a table file through the page cache, for reads that
-// jump about (index order, seeks): one copy per record and no system call,
-// whatever the table's size.
+// A read-only view of a file through the page cache, for reads that jump
+// about (records in index order, seeks, index pages): one copy per read and
+// no system call, whatever the file's size.
 //
 // Another program shrinking the file under the view would make the next
 // touch of a page past its new end raise SIGBUS. The view catches that for
@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace mq::io {
 
@@ -18,6 +19,12 @@ public:
     ~RecordMap() { reset(); }
     RecordMap(const RecordMap&) = delete;
     RecordMap& operator=(const RecordMap&) = delete;
+    RecordMap(RecordMap&& other) noexcept { *this = std::move(other); }
+    RecordMap& operator=(RecordMap&& other) noexcept {
+        std::swap(base_, other.base_);
+        std::swap(length_, other.length_);
+        return *this;
+    }
 
     // Maps bytes [0, length) of fd, replacing an earlier view; false when the
     // file cannot be mapped (the caller reads with pread instead).
