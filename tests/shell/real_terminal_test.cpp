@@ -1,9 +1,10 @@
 // The real program on a real terminal (tmux, 80 x 25): first run, help,
 // find and the shell, the installed program started elsewhere; a second copy
-// on one catalogue; a kill at each write of an add; fatal and stop signals,
+// on one catalogue; a kill at each write of an add and of Ghost Buster; fatal and stop signals,
 // with the terminal given back sane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -165,18 +166,45 @@ INSTANTIATE_TEST_SUITE_P(Copies, SecondCopy,
                                            SecondCopyCase{"SameCatalogueOnDriveD", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The program killed (SIGKILL, by strace) at each file write or flush of
-// adding a video in turn (an add renames nothing), then started again: its own start-up finds table, index and
-// title count agreeing, with every video stored before still there.
+// The program killed (SIGKILL, by strace) at each call of one kind in turn
+// while it stores something, then started again: its own start-up finds
+// table, index and title count agreeing, with every video stored before
+// still there.
 std::string liveTitles(const fs::path& table) {
     return shellOutput("/usr/bin/python3 -c \"import dbfread; print(sorted(r['TITLE'].strip() for r in "
                        "dbfread.DBF('" + table.string() + "')))\"");
 }
 
-class KilledAdd : public ::testing::TestWithParam<const char*> {};
+struct KilledCase {
+    const char* name;
+    const char* syscall;
+    bool ghost;  // the catalogue also holds a video without a title
+    std::vector<std::pair<const char*, const char*>> steps;  // wait for this, then type that
+    // What the next start may find: the live titles as dbfread lists them,
+    // and the count the menu shows with them.
+    std::vector<std::pair<std::string, const char*>> outcomes;
+};
 
-TEST_P(KilledAdd, LeavesTheCatalogueAgreeingAfterTheNextStart) {
-    const std::string syscall = GetParam();
+const std::vector<std::pair<const char*, const char*>> kAddAlien = {
+    {"Press any key to continue...", "Space"}, {"}Moviquarium{", "A"},
+    {"}Add{", "7 Enter A l i e n NPage"},     {"Another?", "N"},
+    {"Titles:      2", "Escape"},
+};
+const std::vector<std::pair<std::string, const char*>> kAddOutcomes = {
+    {"['Brazil']\n", "Titles:      1"}, {"['Alien', 'Brazil']\n", "Titles:      2"}};
+// Ghost Buster marks the ghost and packs the catalogue; the key typed ahead
+// leaves the utilities once it is done.
+const std::vector<std::pair<const char*, const char*>> kGhostBuster = {
+    {"Press any key to continue...", "Space"}, {"}Moviquarium{", "U"},
+    {"}Utilities{", "G Escape"},              {"Titles:      1", "Escape"},
+};
+const std::vector<std::pair<std::string, const char*>> kGhostOutcomes = {
+    {"['', 'Brazil']\n", "Titles:      2"}, {"['Brazil']\n", "Titles:      1"}};
+
+class Killed : public ::testing::TestWithParam<KilledCase> {};
+
+TEST_P(Killed, LeavesTheCatalogueAgreeingAfterTheNextStart) {
+    const KilledCase& c = GetParam();
     std::string why;
     if (!runnable(why)) GTEST_SKIP() << why;
     if (shellOutput("command -v strace").empty()) GTEST_SKIP() << "strace is not installed";
@@ -201,25 +229,29 @@ TEST_P(KilledAdd, LeavesTheCatalogueAgreeingAfterTheNextStart) {
         tmux.keys("N Escape");
         ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
     }
+    if (c.ghost) {
+        TableSettings settings;
+        WorkArea area(1, settings);
+        ASSERT_TRUE(area.use((prepared / "VIDEO.dat").string()));
+        ASSERT_TRUE(area.setIndex({(prepared / "VIDEO").string()}));
+        ASSERT_TRUE(area.appendBlank());
+        ASSERT_TRUE(area.replace("TNUM", 2.0));
+        area.close();
+    }
     const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
     bool finished = false;
-    int write = 1;
-    for (; !finished && write < 80; ++write) {
-        SCOPED_TRACE("killed at " + syscall + " " + std::to_string(write));
-        const fs::path home = dir.path() / ("run" + std::to_string(write));
+    int call = 1;
+    for (; !finished && call < 80; ++call) {
+        SCOPED_TRACE("killed at " + std::string(c.syscall) + " " + std::to_string(call));
+        const fs::path home = dir.path() / ("run" + std::to_string(call));
         fs::copy(prepared, home);
         Tmux tmux;
         const std::string command =
             "cd " + home.string() + " && env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" + home.string() +
-            " TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=" + syscall +
-            " -e inject=" + syscall + ":signal=KILL:when=" + std::to_string(write) + " " + program.string() +
-            "; echo EXIT=$?; sleep 600";
-        // The add, key group by key group; a killed run shows its exit instead.
-        const std::pair<const char*, const char*> steps[] = {
-            {"Press any key to continue...", "Space"}, {"}Moviquarium{", "A"},
-            {"}Add{", "7 Enter A l i e n NPage"},     {"Another?", "N"},
-            {"Titles:      2", "Escape"},
-        };
+            " TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=" +
+            c.syscall + " -e inject=" + c.syscall + ":signal=KILL:when=" + std::to_string(call) + " " +
+            program.string() + "; echo EXIT=$?; sleep 600";
+        // Key group by key group; a killed run shows its exit instead.
         // tmux itself now and then loses a pane whose program died in the
         // middle of drawing; that run is made once more from the same files.
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -228,7 +260,7 @@ TEST_P(KilledAdd, LeavesTheCatalogueAgreeingAfterTheNextStart) {
                 fs::copy(prepared, home);
             }
             tmux.run("new-session -d -s mq -x 80 -y 25 '" + command + "'");
-            for (const auto& [wait, keys] : steps) {
+            for (const auto& [wait, keys] : c.steps) {
                 if (!tmux.waitForOrEnd(wait)) break;
                 tmux.keys(keys);
             }
@@ -248,12 +280,10 @@ TEST_P(KilledAdd, LeavesTheCatalogueAgreeingAfterTheNextStart) {
         tmux.keys("Escape", "again");
         ASSERT_TRUE(tmux.waitFor("EXIT=0", "again")) << tmux.screen("again");
         const std::string titles = liveTitles(home / "VIDEO.dat");
-        if (titles == "['Brazil']\n") {
-            EXPECT_NE(menu.find("Titles:      1"), std::string::npos) << menu;
-        } else {
-            EXPECT_EQ(titles, "['Alien', 'Brazil']\n");
-            EXPECT_NE(menu.find("Titles:      2"), std::string::npos) << menu;
-        }
+        const auto outcome = std::find_if(c.outcomes.begin(), c.outcomes.end(),
+                                          [&](const auto& o) { return o.first == titles; });
+        ASSERT_NE(outcome, c.outcomes.end()) << titles;
+        EXPECT_NE(menu.find(outcome->second), std::string::npos) << menu;
         TableSettings settings;
         WorkArea area(1, settings);
         ASSERT_TRUE(area.use((home / "VIDEO.dat").string()));
@@ -261,11 +291,20 @@ TEST_P(KilledAdd, LeavesTheCatalogueAgreeingAfterTheNextStart) {
         if (::testing::Test::HasFailure()) return;
     }
     EXPECT_TRUE(finished);
-    EXPECT_GT(write, 2);  // the add did call it more than once
+    EXPECT_GT(call, 2);  // the flow did make that call more than once
 }
 
-INSTANTIATE_TEST_SUITE_P(AtEach, KilledAdd, ::testing::Values("pwrite64", "fsync"),
-                         [](const auto& info) { return std::string(info.param); });
+// An add renames nothing; Ghost Buster puts the packed files in place by renames.
+INSTANTIATE_TEST_SUITE_P(AtEach, Killed,
+                         ::testing::Values(KilledCase{"AddAtPwrite", "pwrite64", false, kAddAlien, kAddOutcomes},
+                                           KilledCase{"AddAtFsync", "fsync", false, kAddAlien, kAddOutcomes},
+                                           KilledCase{"GhostBusterAtPwrite", "pwrite64", true, kGhostBuster,
+                                                      kGhostOutcomes},
+                                           KilledCase{"GhostBusterAtFsync", "fsync", true, kGhostBuster,
+                                                      kGhostOutcomes},
+                                           KilledCase{"GhostBusterAtRename", "rename", true, kGhostBuster,
+                                                      kGhostOutcomes}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A signal that ends the program gives the terminal back as the shell had
 // it: `stty -a` reads the same before the program and after it.
