@@ -1,12 +1,16 @@
 // The floors under the substring scan: the table read with pread in 256 KiB
 // blocks and the same test run on each title, and the same reads with no
-// test at all.
+// test at all. And the floor under a walk in title order: the same records
+// read in the same order from a view of the file, the order known in advance.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "bench_files.h"
 #include "register.h"
@@ -72,7 +76,45 @@ void copyWithPread(benchmark::State& state, long n) {
     for (auto _ : state) table.forEach([](const char* record) { benchmark::DoNotOptimize(record); });
 }
 
-const bool registered = registerSized("Scan", "pread", scanWithPread) && registerSized("Scan", "copy", copyWithPread);
+// What any reader of the table must do for the pick list's walk: the tape
+// number and title of every record in title order, straight from the mapped
+// file, with the records a walk knows of asked for ahead as the engine does.
+// No index is read in the timing and no work area steps.
+void walkInKnownOrder(benchmark::State& state, long n) {
+    TableSettings settings;
+    WorkArea area(1, settings);
+    if (!area.use(preparedTable(n).string()) || !area.setIndex({preparedIndex(n, "TITLE").string()}))
+        throw std::runtime_error("cannot open the prepared table");
+    std::vector<uint32_t> order;
+    for (area.goTop(); !area.eof(); area.skip(1)) order.push_back(area.recno());
+    const size_t header = size_t(area.headerSize()), width = size_t(area.recordSize());
+    const size_t length = header + width * size_t(area.reccount());
+    area.close();
+    const int fd = ::open(preparedTable(n).c_str(), O_RDONLY | O_CLOEXEC);
+    void* view = fd < 0 ? MAP_FAILED : ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+    if (fd >= 0) ::close(fd);
+    if (view == MAP_FAILED) throw std::runtime_error("cannot map the prepared table");
+    ::madvise(view, length, MADV_RANDOM);
+    const char* records = static_cast<const char*>(view) + header - width;  // record 1 first
+    constexpr size_t kAhead = 32;
+    WalkHash hash;
+    for (auto _ : state) {
+        hash = {};
+        for (size_t i = 0; i < order.size(); ++i) {
+            __builtin_prefetch(records + size_t(order[std::min(i + kAhead, order.size() - 1)]) * width);
+            const char* rec = records + size_t(order[i]) * width;
+            int tnum = 0;
+            for (int k = 1; k <= 4; ++k)
+                if (rec[k] >= '0' && rec[k] <= '9') tnum = tnum * 10 + (rec[k] - '0');
+            hash.add(order[i], tnum, rec + 5);
+        }
+    }
+    ::munmap(view, length);
+    state.counters[kResult] = hash.value();
+}
+
+const bool registered = registerSized("Scan", "pread", scanWithPread) && registerSized("Scan", "copy", copyWithPread) &&
+                        registerSized("WalkTitle", "floor", walkInKnownOrder);
 
 }  // namespace
 }  // namespace mq::bench

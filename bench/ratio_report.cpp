@@ -135,16 +135,19 @@ void RatioReporter::printWalkCost() const {
     std::optional<double> first;
     std::string table;
     char line[200];
+    std::optional<double> firstFloor;
     for (long n : all) {
-        const auto ms = time("WalkTitle", "ours", n);
-        if (!ms) continue;
-        const double perRecord = *ms * 1000 / double(n);
-        if (!first) first = perRecord;
-        std::snprintf(line, sizeof line, "%-14s %9ld %11.3f %9.2f\n", "WalkTitle", n, perRecord, perRecord / *first);
+        const auto ms = time("WalkTitle", "ours", n), floorMs = time("WalkTitle", "floor", n);
+        if (!ms || !floorMs) continue;
+        const double perRecord = *ms * 1000 / double(n), floorPerRecord = *floorMs * 1000 / double(n);
+        if (!first) first = perRecord, firstFloor = floorPerRecord;
+        std::snprintf(line, sizeof line, "%-14s %9ld %11.3f %9.2f %11.3f %9.2f %9.2f\n", "WalkTitle", n, perRecord,
+                      perRecord / *first, floorPerRecord, floorPerRecord / *firstFloor, perRecord / floorPerRecord);
         table += line;
     }
     if (table.empty()) return;
-    std::snprintf(line, sizeof line, "\n%-14s %9s %11s %9s\n", "index order", "records", "us/record", "vs first");
+    std::snprintf(line, sizeof line, "\n%-14s %9s %11s %9s %11s %9s %9s\n", "index order", "records", "us/record",
+                  "vs first", "floor us", "vs first", "ours/floor");
     GetOutputStream() << line << table;
 }
 
