@@ -78,8 +78,8 @@ void copyWithPread(benchmark::State& state, long n) {
 
 // What any reader of the table must do for the pick list's walk: the tape
 // number and title of every record in title order, straight from the mapped
-// file, with the records a walk knows of asked for ahead as the engine does.
-// No index is read in the timing and no work area steps.
+// file, each record asked for 32 places ahead. No index is read in the
+// timing and no work area steps: a floor, not a rival.
 void walkInKnownOrder(benchmark::State& state, long n) {
     TableSettings settings;
     WorkArea area(1, settings);
