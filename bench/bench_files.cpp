@@ -80,8 +80,8 @@ void appendVideos(WorkArea& area, long n) {
         VideoRecord r = videoRecord(uint32_t(i));
         area.appendBlank();
         for (size_t c = 0; c < fields.size(); ++c) {
-            if (fields[c].type == 'N')
-                area.replace(fields[c].name, std::stod(r[c]));
+            if (fields[c].type == 'N')  // converted as the SQLite side converts its numbers
+                area.replace(fields[c].name, double(std::stoi(r[c])));
             else
                 area.replace(fields[c].name, r[c]);
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
 #include <string>
 
 using namespace std::string_literals;
@@ -78,6 +79,26 @@ TEST_F(Changes, FieldsAreFoundByNamesComposedAtRunTime) {
     ASSERT_EQ(log.seen.size(), 1u);
     EXPECT_EQ(log.seen[0].info(), "undefined identifier");
     EXPECT_EQ(log.seen[0].detail, "COM9");
+}
+
+// Another program's table may give a field name twice: the name finds the
+// first such field, whichever field was asked for before it.
+TEST_F(Changes, ANameGivenTwiceFindsItsFirstField) {
+    ASSERT_TRUE(createTable(dir.file("TWICE.DBF"), {{"COM1", 'C', 5, 0}, {"COM2", 'C', 5, 0}, {"COM3", 'C', 5, 0}}));
+    {
+        std::fstream f(dir.file("TWICE.DBF"), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(32 + 2 * 32);  // the third field's name
+        f.write("COM1", 4);
+    }
+    ASSERT_TRUE(area.use(dir.file("TWICE.DBF")));
+    ASSERT_TRUE(area.appendBlank());
+    for (const char* name : {"COM2", "COM1", "com1"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(area.replace(name, std::string(name)));
+        EXPECT_EQ(area.fieldIndex(name), name[3] == '2' ? 1 : 0);
+    }
+    EXPECT_EQ(area.strView(0), "com1 ");
+    EXPECT_EQ(area.strView(2), "     ");
 }
 
 TEST_F(Changes, AChangeReachesTheFileWhenThePointerMoves) {

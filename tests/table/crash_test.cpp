@@ -247,6 +247,41 @@ TEST(CrashSafety, AnEverydayChangeIsStoredWholeOrNotAtAll) {
     }
 }
 
+// An index opened after the session's first change is listed in the session
+// mark too: a crash between a title's change and its index pages reaching
+// the file still finds that index built again at the next open.
+TEST(CrashSafety, AnIndexOpenedMidSessionIsRebuiltAfterACrash) {
+    long failAt = 1;
+    for (bool crashed = true; crashed; ++failAt) {
+        SCOPED_TRACE("write " + std::to_string(failAt));
+        TempDir dir;
+        makeFilmTable(dir.file("FILMS.dat"), films());
+        {
+            TableSettings settings;
+            WorkArea area(1, settings);
+            ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
+            ASSERT_TRUE(area.indexOn("TITLE", dir.file("BYTITLE")));
+            ASSERT_TRUE(area.indexOn("TNUM", dir.file("BYNUM")));
+            area.go(7);
+            io::setFaultHook([failAt](long n) { return n >= failAt; });
+            try {
+                area.replace("TNUM", 9.0);
+                area.setIndex({dir.file("BYNUM"), dir.file("BYTITLE")});
+                area.go(8);
+                area.replace("TITLE", "A Changed Title");
+                area.close();
+                crashed = false;
+            } catch (const io::InjectedFault&) {
+            }
+        }
+        io::setFaultHook(nullptr);
+        const std::vector<Live> found = afterOpening(dir);
+        indexesAgree(dir, found);
+        if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(failAt, 4);
+}
+
 }  // namespace
 }  // namespace mq::test
 

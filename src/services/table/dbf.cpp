@@ -174,7 +174,11 @@ bool Dbf::readHeader(std::string* why) {
         }
         if (!validField(f, why) && !(f.type == 'C' && f.len <= 65534)) return false;
         fields_.push_back(f);
-        nameKeys_.push_back(*nameKey(f.name));
+        // A name given twice (another program's table) finds its first field
+        // only: the later one gets a key no name folds to.
+        const NameKey key = *nameKey(f.name);
+        const bool again = std::find(nameKeys_.begin(), nameKeys_.end(), key) != nameKeys_.end();
+        nameKeys_.push_back(again ? NameKey{~0ull, ~0ull} : key);
         offsets_.push_back(offset);
         offset += f.len;
     }
@@ -203,8 +207,16 @@ bool Dbf::readHeader(std::string* why) {
 int Dbf::fieldIndex(std::string_view name) const {
     const auto key = nameKey(name);
     if (!key) return -1;
-    for (size_t i = 0; i < nameKeys_.size(); ++i)
-        if (nameKeys_[i][0] == (*key)[0] && nameKeys_[i][1] == (*key)[1]) return static_cast<int>(i);
+    // Fields are mostly asked for in their order (a record filled in field
+    // by field): the search starts after the last one found.
+    const size_t count = nameKeys_.size();
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = (nextGuess_ + k) % count;
+        if (nameKeys_[i][0] == (*key)[0] && nameKeys_[i][1] == (*key)[1]) {
+            nextGuess_ = i + 1;
+            return static_cast<int>(i);
+        }
+    }
     return -1;
 }
 

@@ -129,9 +129,12 @@ void WorkArea::Impl::recover() {
 
 void WorkArea::Impl::beginChange() {
     if (!dbf.writable()) throw std::system_error(EACCES, std::generic_category(), host.string());
+    // A held mark already lists every index open when it was last held.
+    if (mark.held() && markedIndexes == openedIndexes) return;
     std::vector<fs::path> open;
     for (const auto& slot : indexes) open.push_back(slot->host);
     mark.hold(host, open);
+    markedIndexes = openedIndexes;
 }
 
 void WorkArea::Impl::finishChanges() {
@@ -169,6 +172,7 @@ void WorkArea::Impl::reopenAfterReplace() {
 
 void WorkArea::Impl::openIndexes(const std::vector<std::string>& paths) {
     closeIndexes();
+    ++openedIndexes;
     try {
         for (const auto& given : paths) {
             auto slot = std::make_unique<IndexSlot>();
