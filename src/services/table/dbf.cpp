@@ -207,13 +207,13 @@ bool Dbf::readHeader(std::string* why) {
 int Dbf::fieldIndex(std::string_view name) const {
     const auto key = nameKey(name);
     if (!key) return -1;
-    // Fields are mostly asked for in their order (a record filled in field
-    // by field): the search starts after the last one found.
+    // The field asked for is mostly the last one found again (a filter) or
+    // the next (a record filled in field by field): the search starts there.
     const size_t count = nameKeys_.size();
     for (size_t k = 0; k < count; ++k) {
-        const size_t i = (nextGuess_ + k) % count;
+        const size_t i = (lastFound_ + k) % count;
         if (nameKeys_[i][0] == (*key)[0] && nameKeys_[i][1] == (*key)[1]) {
-            nextGuess_ = i + 1;
+            lastFound_ = i;
             return static_cast<int>(i);
         }
     }

@@ -98,7 +98,7 @@ private:
     bool changed_ = false;
     std::vector<FieldDef> fields_;
     std::vector<NameKey> nameKeys_;  // fields_' names, folded for lookup
-    mutable size_t nextGuess_ = 0;   // where fieldIndex() looks first
+    mutable size_t lastFound_ = 0;   // where fieldIndex() looks first
     std::vector<int> offsets_;
     uint32_t count_ = 0;
     int recordSize_ = 0;
