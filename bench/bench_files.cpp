@@ -1,5 +1,8 @@
 #include "bench_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -16,12 +19,23 @@ namespace {
 
 void removeScratch() { fs::remove_all(benchDirectory()); }
 
+// A file made outside the timing goes to the disk before any timing starts:
+// otherwise its write-back (646 MB for a 1M table) runs during whichever
+// benchmark comes next and slows that side alone.
+void settle(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // Builds a prepared file once per run under its name.
 fs::path prepared(const std::string& name, const std::function<void(const fs::path&)>& build) {
     static std::map<std::string, fs::path> made;
     if (auto it = made.find(name); it != made.end()) return it->second;
     fs::path file = scratchFile(name);
     build(file);
+    settle(file);
     return made[name] = file;
 }
 
@@ -113,6 +127,7 @@ fs::path preparedSqliteIndexed(long n) {
 fs::path copyOf(const fs::path& file, const std::string& name) {
     fs::path copy = scratchFile(name);
     fs::copy_file(file, copy);
+    settle(copy);
     return copy;
 }
 

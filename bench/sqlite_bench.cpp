@@ -60,6 +60,7 @@ void insert(benchmark::State& state, long n) {
         }
         state.ResumeTiming();
     }
+    scratchFile("insert.db");  // removed unwritten: no write-back runs into the next benchmark
     state.counters[kResult] = double(records);
 }
 

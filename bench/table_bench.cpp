@@ -37,6 +37,7 @@ void append(benchmark::State& state, long n) {
         }
         state.ResumeTiming();
     }
+    scratchFile("APPEND.DBF");  // removed unwritten: no write-back runs into the next benchmark
     state.counters[kResult] = double(records);
 }
 
