@@ -194,7 +194,6 @@ bool Dbf::readHeader(std::string* why) {
     lastRead_ = 0;
     changed_ = false;
     map_.reset();
-    mappable_ = true;
     jumped_.assign(static_cast<size_t>(recordSize_), ' ');
     cache_.assign(std::max(kCacheBytes / static_cast<size_t>(recordSize_), size_t{1}) *
                       static_cast<size_t>(recordSize_),
@@ -304,12 +303,8 @@ std::string_view Dbf::recordPrefix(uint32_t n, size_t upto) {
 std::string_view Dbf::jumpRecord(uint32_t n, size_t upto) {
     const size_t rs = static_cast<size_t>(recordSize_);
     const uint64_t off = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(n - 1) * rs;
-    if (mappable_ && off + rs > map_.length()) {
-        // The view grows with the file (records appended since it was made).
-        const uint64_t size = file_.size();
-        if (off + rs <= size) mappable_ = map_.cover(file_.fd(), size);
-    }
-    if (map_.copy(jumped_.data(), upto, off)) return {jumped_.data(), upto};
+    // The view grows with the file (records appended since it was made).
+    if (map_.reach(file_.fd(), off + rs) && map_.copy(jumped_.data(), upto, off)) return {jumped_.data(), upto};
     if (file_.readAt(jumped_.data(), rs, off) != rs) pastTheEnd();
     return {jumped_.data(), rs};
 }
@@ -318,8 +313,8 @@ void Dbf::scan(size_t upto, const std::function<void(const char*)>& each) {
     const size_t rs = static_cast<size_t>(recordSize_);
     upto = std::min(upto, rs);
     const uint64_t end = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(count_) * rs;
-    if (mappable_ && count_ > 0 && end > map_.length()) mappable_ = map_.cover(file_.fd(), std::max(end, file_.size()));
-    if (!mappable_) {
+    if (map_.usable() && count_ > 0 && end > map_.length()) map_.cover(file_.fd(), std::max(end, file_.size()));
+    if (!map_.usable()) {
         // Without a view the records come through the read buffer, whole.
         for (uint32_t n = 1; n <= count_; ++n) each(record(n));
         return;

@@ -113,7 +113,6 @@ private:
     std::vector<char> cache_;
     uint32_t cacheFirst_ = 0, cacheCount_ = 0, lastRead_ = 0;
     io::RecordMap map_;
-    bool mappable_ = true;
     std::string jumped_;  // the record (or its first bytes) jumpRecord() handed out
     std::string tail_;
     uint32_t tailFirst_ = 0;

@@ -106,12 +106,8 @@ void Ntx::Impl::loadPage(uint32_t off, ntx::Page& out) {
 // A walk of a large index loads every page once: from the view each is a
 // copy, not a system call.
 bool Ntx::Impl::readPage(uint32_t off, unsigned char* buf) {
-    if (mappable && off + ntx::kPageSize > view.length()) {
-        // The view grows with the file (pages written since it was made).
-        const uint64_t size = file.size();
-        if (off + ntx::kPageSize <= size) mappable = view.cover(file.fd(), size);
-    }
-    if (view.copy(buf, ntx::kPageSize, off)) return true;
+    // The view grows with the file (pages written since it was made).
+    if (view.reach(file.fd(), off + ntx::kPageSize) && view.copy(buf, ntx::kPageSize, off)) return true;
     return file.readAt(buf, ntx::kPageSize, off) == ntx::kPageSize;
 }
 

@@ -21,7 +21,6 @@ namespace mq {
 struct Ntx::Impl {
     io::File file;
     io::RecordMap view;  // pages are copied from here; read from the file where it cannot map
-    bool mappable = true;
     std::filesystem::path path;
     bool writable = false;
     bool damaged = false;

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -59,7 +60,10 @@ bool RecordMap::cover(int fd, uint64_t length) {
     if (length == 0) return false;
     installHandler();
     void* base = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
-    if (base == MAP_FAILED) return false;
+    if (base == MAP_FAILED) {
+        failed_ = true;
+        return false;
+    }
     // Reads in index order go everywhere; read-ahead would fetch pages never wanted.
     madvise(base, length, MADV_RANDOM);
     base_ = base;
@@ -67,10 +71,18 @@ bool RecordMap::cover(int fd, uint64_t length) {
     return true;
 }
 
+bool RecordMap::reach(int fd, uint64_t end) {
+    if (end <= length_) return true;
+    struct stat st {};
+    if (failed_ || fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) < end) return false;
+    return cover(fd, static_cast<uint64_t>(st.st_size));
+}
+
 void RecordMap::reset() {
     if (base_) munmap(base_, length_);
     base_ = nullptr;
     length_ = 0;
+    failed_ = false;
 }
 
 bool RecordMap::copy(void* out, size_t n, uint64_t off) {

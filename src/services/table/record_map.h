@@ -23,12 +23,19 @@ public:
     RecordMap& operator=(RecordMap&& other) noexcept {
         std::swap(base_, other.base_);
         std::swap(length_, other.length_);
+        std::swap(failed_, other.failed_);
         return *this;
     }
 
     // Maps bytes [0, length) of fd, replacing an earlier view; false when the
-    // file cannot be mapped (the caller reads with pread instead).
+    // file cannot be mapped (the caller reads with pread instead, and the
+    // view is not tried again until reset()).
     bool cover(int fd, uint64_t length);
+    // Makes the view reach end, mapping the file again at its size when it
+    // has grown past the view; false when the file is shorter or cannot be
+    // mapped.
+    bool reach(int fd, uint64_t end);
+    bool usable() const { return !failed_; }
     void reset();
     uint64_t length() const { return length_; }
     // Copies n bytes at off to out; false when they lie outside the view or
@@ -47,6 +54,7 @@ public:
 private:
     void* base_ = nullptr;
     uint64_t length_ = 0;
+    bool failed_ = false;
 };
 
 }  // namespace mq::io

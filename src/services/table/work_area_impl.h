@@ -36,7 +36,7 @@ struct WorkArea::Impl {
     Dbf dbf;
     Dbt dbt;
     SessionMark mark;  // held from the first change until everything is flushed
-    uint64_t openedIndexes = 0, markedIndexes = 0;  // openIndexes() calls: all of them, and when the mark last listed
+    bool markListsIndexes = false;  // the held mark lists every open index: no need to offer them again
 
     std::vector<std::unique_ptr<IndexSlot>> indexes;
     int order = 0;              // 0 = record order

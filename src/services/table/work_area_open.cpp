@@ -54,8 +54,9 @@ int WorkArea::Impl::fieldOrFail(std::string_view name, const char* model) const 
 }
 
 std::string_view WorkArea::Impl::bytes(int field) {
-    const auto& f = dbf.fields()[static_cast<size_t>(field)];
-    return {shown(static_cast<size_t>(dbf.offset(field) + f.len)) + dbf.offset(field), static_cast<size_t>(f.len)};
+    const size_t off = static_cast<size_t>(dbf.offset(field));
+    const size_t len = static_cast<size_t>(dbf.fields()[static_cast<size_t>(field)].len);
+    return {shown(off + len) + off, len};
 }
 
 void WorkArea::Impl::openTable(std::string_view path, OpenMode how) {
@@ -129,12 +130,11 @@ void WorkArea::Impl::recover() {
 
 void WorkArea::Impl::beginChange() {
     if (!dbf.writable()) throw std::system_error(EACCES, std::generic_category(), host.string());
-    // A held mark already lists every index open when it was last held.
-    if (mark.held() && markedIndexes == openedIndexes) return;
+    if (mark.held() && markListsIndexes) return;
     std::vector<fs::path> open;
     for (const auto& slot : indexes) open.push_back(slot->host);
     mark.hold(host, open);
-    markedIndexes = openedIndexes;
+    markListsIndexes = true;
 }
 
 void WorkArea::Impl::finishChanges() {
@@ -172,7 +172,7 @@ void WorkArea::Impl::reopenAfterReplace() {
 
 void WorkArea::Impl::openIndexes(const std::vector<std::string>& paths) {
     closeIndexes();
-    ++openedIndexes;
+    markListsIndexes = false;
     try {
         for (const auto& given : paths) {
             auto slot = std::make_unique<IndexSlot>();
