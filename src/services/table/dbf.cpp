@@ -330,9 +330,9 @@ void Dbf::scan(size_t upto, const std::function<void(const char*)>& each) {
     }
 }
 
-void Dbf::prefetch(uint32_t n) const {
+void Dbf::prefetch(uint32_t n, size_t upto) const {
     const size_t rs = static_cast<size_t>(recordSize_);
-    map_.prefetch(static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(n - 1) * rs, rs);
+    map_.prefetch(static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(n - 1) * rs, std::min(upto, rs));
 }
 
 void Dbf::pastTheEnd() {

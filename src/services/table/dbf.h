@@ -81,8 +81,9 @@ public:
     // Calls each() with the first `upto` bytes of every record, in file order
     // (appended records must have reached the file: flushTail()).
     void scan(size_t upto, const std::function<void(const char*)>& each);
-    // A hint that record n will be read soon (index order knows the next few).
-    void prefetch(uint32_t n) const;
+    // A hint that the first `upto` bytes of record n will be read soon
+    // (index order knows the next few).
+    void prefetch(uint32_t n, size_t upto) const;
     // Takes the record count from the header again (another program may
     // have appended).
     void refreshCount();

@@ -1,5 +1,6 @@
 // The inside of a work area, shared by the files that implement it.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,6 +48,10 @@ struct WorkArea::Impl {
     const char* curBytes = nullptr;  // the current record (read it through rec()): read buffer, own or blank
     uint32_t unread = 0;        // stand() names the record; it is read at the first look (rec())
     size_t readSoFar = 0;       // of the unread record, the first bytes curBytes already holds
+    // How much of a record the walk looked at last: the next ones are asked
+    // for as far (a pick list reads the first 35 bytes, which often span two
+    // cache lines). Until a record is read, the whole of it.
+    size_t readAheadSpan = SIZE_MAX;
     std::string own;            // the current record once it is changed
     bool dirty = false;
     std::string blank;

@@ -61,6 +61,7 @@ void WorkArea::Impl::commit() {
 }
 
 void WorkArea::Impl::stand(uint32_t n) {
+    if (readSoFar) readAheadSpan = readSoFar;
     lockChecked = 0;
     recno = n;
     unread = n;
@@ -186,7 +187,7 @@ void WorkArea::Impl::readAhead(const Ntx& ntx) {
     constexpr int kAhead = 32;
     const uint32_t count = dbf.count();
     auto hint = [&](uint32_t n) {
-        if (n != 0 && n <= count) dbf.prefetch(n);
+        if (n != 0 && n <= count) dbf.prefetch(n, readAheadSpan);
     };
     uint32_t next[kAhead];
     const int known = ntx.upcoming(kAhead, next);
