@@ -20,7 +20,7 @@ struct Config {
     int keySize;
     bool unique;
     unsigned seed;
-    bool startBuilt;  // start from a bulk build rather than an empty index
+    int built;  // entries of the bulk build it starts from (0: an empty index)
 };
 void PrintTo(const Config& c, std::ostream* os) { *os << "seed " << c.seed << ", key size " << c.keySize; }
 
@@ -68,8 +68,7 @@ protected:
 TEST_P(NtxModel, RandomUpkeepKeepsTheModelsOrder) {
     const Config s = GetParam();
     Entries initial;
-    if (s.startBuilt)
-        for (int i = 0; i < 800; ++i) initial.emplace_back(randomKey(), nextRecno++);
+    for (int i = 0; i < s.built; ++i) initial.emplace_back(randomKey(), nextRecno++);
     for (auto& [k, r] : initial) addToModel(k, r);  // in record order: a unique index keeps the first
     std::shuffle(initial.begin(), initial.end(), rng);
     test::buildIndex(path, initial, s.keySize, s.unique);
@@ -111,16 +110,19 @@ TEST_P(NtxModel, RandomUpkeepKeepsTheModelsOrder) {
 }
 
 // Key sizes give 71, 19 and 2 items a page: shallow, middling and very deep
-// trees with many splits and merges.
+// trees with many splits and merges. The last index has more pages than
+// the page cache holds, so every walk lets pages go and reads them again
+// while changed pages wait in the cache.
 INSTANTIATE_TEST_SUITE_P(Seeds, NtxModel,
-                         ::testing::Values(Config{4, false, 1, false}, Config{4, false, 2, true},
-                                           Config{40, false, 3, true}, Config{40, true, 4, false},
-                                           Config{40, true, 5, true}, Config{250, false, 6, false},
-                                           Config{250, true, 7, true}, Config{12, false, 8, true}),
+                         ::testing::Values(Config{4, false, 1, 0}, Config{4, false, 2, 800},
+                                           Config{40, false, 3, 800}, Config{40, true, 4, 0},
+                                           Config{40, true, 5, 800}, Config{250, false, 6, 0},
+                                           Config{250, true, 7, 800}, Config{12, false, 8, 800},
+                                           Config{250, false, 9, 40000}),
                          [](const auto& info) {
                              const Config& c = info.param;
                              return "Seed" + std::to_string(c.seed) + "Key" + std::to_string(c.keySize) +
-                                    (c.unique ? "Unique" : "") + (c.startBuilt ? "Built" : "Empty");
+                                    (c.unique ? "Unique" : "") + (c.built ? "Built" + std::to_string(c.built) : "Empty");
                          });
 
 }  // namespace

@@ -11,8 +11,6 @@
 
 namespace mq {
 namespace {
-// About 3 MiB of decoded pages: the upper levels of any index plus a working
-// set of leaves.
 // The page cache holds the whole index up to a bound (16 MiB of pages), so
 // a walk of an index that fits reads each page from the file once.
 constexpr size_t kFewestCachePages = 256, kMostCachePages = 16384;
@@ -113,18 +111,48 @@ bool Ntx::Impl::readPage(uint32_t off, unsigned char* buf) {
 
 ntx::Page& Ntx::Impl::page(uint32_t off) {
     if (lastPage && lastPage->off == off) {
-        lastPage->used = ++clock;
+        ages[lastPage->slot].used = ++clock;
         return *lastPage;
     }
     auto it = cache.find(off);
-    if (it == cache.end()) {
-        auto p = std::make_unique<ntx::Page>();
-        loadPage(off, *p);
-        it = cache.emplace(off, std::move(p)).first;
+    ntx::Page* p = it != cache.end() ? it->second.get() : nullptr;
+    if (!p) {
+        p = &cachePage(off);
+        try {
+            loadPage(off, *p);
+        } catch (...) {
+            uncachePage(*p);  // never leave a page that failed its checks where page() finds it
+            throw;
+        }
     }
-    it->second->used = ++clock;
-    lastPage = it->second.get();
-    return *lastPage;
+    ages[p->slot].used = ++clock;
+    lastPage = p;
+    return *p;
+}
+
+ntx::Page& Ntx::Impl::cachePage(uint32_t off) {
+    ntx::Page* p = nullptr;
+    if (spare.empty()) {
+        p = cache.emplace(off, std::make_unique<ntx::Page>()).first->second.get();
+    } else {
+        PageCache::node_type node = std::move(spare.back());
+        spare.pop_back();
+        node.key() = off;
+        p = cache.insert(std::move(node)).position->second.get();
+    }
+    p->off = off;
+    p->dirty = false;
+    p->slot = ages.size();
+    ages.push_back({++clock, p});
+    return *p;
+}
+
+void Ntx::Impl::uncachePage(ntx::Page& p) {
+    ages[p.slot] = ages.back();
+    ages[p.slot].page->slot = p.slot;
+    ages.pop_back();
+    if (lastPage == &p) lastPage = nullptr;
+    spare.push_back(cache.extract(p.off));
 }
 
 void Ntx::Impl::touch(ntx::Page& p) {
@@ -145,13 +173,10 @@ ntx::Page& Ntx::Impl::allocPage() {
     off = static_cast<uint32_t>(pagesEnd);
     if (pagesEnd + ntx::kPageSize > UINT32_MAX) damage("index file too large");
     pagesEnd += ntx::kPageSize;
-    auto p = std::make_unique<ntx::Page>();
-    p->off = off;
-    p->clear(0);
-    p->used = ++clock;
-    auto& ref = *cache.emplace(off, std::move(p)).first->second;
-    touch(ref);
-    return ref;
+    ntx::Page& p = cachePage(off);
+    p.clear(0);
+    touch(p);
+    return p;
 }
 
 // A free page is an empty page whose first child pointer names the next one.
@@ -203,12 +228,19 @@ void Ntx::Impl::trim() {
     const size_t bound = cacheBound();
     if (cache.size() <= bound) return;
     if (dirtyCount > bound / 2) writeDirty(false);
-    std::vector<std::pair<uint64_t, uint32_t>> clean;
-    for (auto& [off, p] : cache)
-        if (!p->dirty) clean.emplace_back(p->used, off);
-    const size_t drop = std::min(clean.size(), cache.size() - bound * 3 / 4);
-    std::nth_element(clean.begin(), clean.begin() + static_cast<long>(drop), clean.end());
-    for (size_t i = 0; i < drop; ++i) cache.erase(clean[i].second);
+    // Changed pages stay, so the oldest drop + dirtyCount hold at least drop
+    // clean ones.
+    const size_t drop = cache.size() - bound * 3 / 4;
+    const size_t candidates = std::min(ages.size(), drop + dirtyCount);
+    oldest.assign(ages.begin(), ages.end());
+    std::nth_element(oldest.begin(), oldest.begin() + static_cast<long>(candidates - 1), oldest.end(),
+                     [](const Age& a, const Age& b) { return a.used < b.used; });
+    size_t dropped = 0;
+    for (size_t i = 0; i < candidates && dropped < drop; ++i) {
+        if (oldest[i].page->dirty) continue;
+        uncachePage(*oldest[i].page);
+        ++dropped;
+    }
     lastPage = nullptr;
 }
 

@@ -29,7 +29,20 @@ struct Ntx::Impl {
     bool headerDirty = false;
     uint64_t pagesEnd = 0;  // where the next new page goes
 
-    std::unordered_map<uint32_t, std::unique_ptr<ntx::Page>> cache;
+    using PageCache = std::unordered_map<uint32_t, std::unique_ptr<ntx::Page>>;
+    PageCache cache;
+    // Pages trim() let go, kept with their map entries for the next pages to
+    // come in: a walk of an index larger than the cache loads a page every
+    // few steps, and reusing them spares an allocation and a free for each.
+    std::vector<PageCache::node_type> spare;
+    // When each cached page was last asked for, side by side (Page::slot is
+    // a page's place here), so that trim() finds the oldest without visiting
+    // every page in the cache.
+    struct Age {
+        uint64_t used;
+        ntx::Page* page;
+    };
+    std::vector<Age> ages, oldest;  // oldest: trim()'s working copy
     uint64_t clock = 0;
     ntx::Page* lastPage = nullptr;  // the page page() gave last: a walk asks for it again and again
     size_t dirtyCount = 0;
@@ -46,6 +59,8 @@ struct Ntx::Impl {
 
     // --- pages (ntx_file.cpp) ---
     ntx::Page& page(uint32_t off);
+    ntx::Page& cachePage(uint32_t off);  // a clean entry for off, its content the caller's to fill
+    void uncachePage(ntx::Page& p);      // its entry kept in spare
     // Reads and checks a page without caching it (the verifier's walk).
     void loadPage(uint32_t off, ntx::Page& out);
     bool readPage(uint32_t off, unsigned char* buf);

@@ -41,7 +41,7 @@ struct Page {
     std::vector<uint32_t> rec;    // count entries
     std::string keys;             // count * keySize bytes
     bool dirty = false;
-    uint64_t used = 0;  // cache age
+    size_t slot = 0;  // the page cache's own: where its age is kept
 
     int count() const { return static_cast<int>(rec.size()); }
     bool leaf() const { return child.empty() || child[0] == 0; }
