@@ -108,38 +108,41 @@ bool Ntx::Impl::seekEntry(std::string_view key, uint32_t recno) {
 }
 
 bool Ntx::first() {
-    Impl& m = *impl_;
-    DropCursorOnFailure guard(m);
     if (!isOpen()) return false;
-    m.invalidate();
-    m.descendLeft(m.hdr.root);
-    const bool ok = m.settleForward();
-    m.trim();
-    return ok;
+    Impl& m = *impl_;
+    return dropCursorOnFailure(m, [&] {
+        m.invalidate();
+        m.descendLeft(m.hdr.root);
+        const bool ok = m.settleForward();
+        m.trim();
+        return ok;
+    });
 }
 
 bool Ntx::last() {
-    Impl& m = *impl_;
-    DropCursorOnFailure guard(m);
     if (!isOpen()) return false;
-    m.invalidate();
-    m.descendRight(m.hdr.root);
-    const bool ok = m.settleBackward();
-    m.trim();
-    return ok;
+    Impl& m = *impl_;
+    return dropCursorOnFailure(m, [&] {
+        m.invalidate();
+        m.descendRight(m.hdr.root);
+        const bool ok = m.settleBackward();
+        m.trim();
+        return ok;
+    });
 }
 
 bool Ntx::next() {
-    Impl& m = *impl_;
-    DropCursorOnFailure guard(m);
     if (!valid()) return false;
-    auto [off, i] = m.stack.back();
-    const ntx::Page& p = m.page(off);
-    m.stack.back().second = i + 1;
-    if (!p.leaf()) m.descendLeft(p.child[i + 1]);
-    const bool ok = m.settleForward();
-    m.trim();
-    return ok;
+    Impl& m = *impl_;
+    return dropCursorOnFailure(m, [&] {
+        auto [off, i] = m.stack.back();
+        const ntx::Page& p = m.page(off);
+        m.stack.back().second = i + 1;
+        if (!p.leaf()) m.descendLeft(p.child[i + 1]);
+        const bool ok = m.settleForward();
+        m.trim();
+        return ok;
+    });
 }
 
 int Ntx::upcoming(int k, uint32_t* out) const {
@@ -153,47 +156,50 @@ int Ntx::upcoming(int k, uint32_t* out) const {
 }
 
 bool Ntx::prev() {
-    Impl& m = *impl_;
-    DropCursorOnFailure guard(m);
     if (!valid()) return false;
-    auto [off, i] = m.stack.back();
-    const ntx::Page& p = m.page(off);
-    if (p.leaf())
-        m.stack.back().second = i - 1;
-    else
-        m.descendRight(p.child[i]);
-    const bool ok = m.settleBackward();
-    m.trim();
-    return ok;
+    Impl& m = *impl_;
+    return dropCursorOnFailure(m, [&] {
+        auto [off, i] = m.stack.back();
+        const ntx::Page& p = m.page(off);
+        if (p.leaf())
+            m.stack.back().second = i - 1;
+        else
+            m.descendRight(p.child[i]);
+        const bool ok = m.settleBackward();
+        m.trim();
+        return ok;
+    });
 }
 
 bool Ntx::seek(std::string_view key) {
-    Impl& m = *impl_;
-    DropCursorOnFailure guard(m);
     if (!isOpen()) return false;
-    const std::string_view k = key.substr(0, m.ks());
-    m.descend([&](const ntx::Page& p, int i) { return compareKeys(p.key(i, m.ks()), k, k.size()) < 0; });
-    const bool found = m.settleForward() && compareKeys(m.curKey, k, k.size()) == 0;
-    m.trim();
-    return found;
+    Impl& m = *impl_;
+    return dropCursorOnFailure(m, [&] {
+        const std::string_view k = key.substr(0, m.ks());
+        m.descend([&](const ntx::Page& p, int i) { return compareKeys(p.key(i, m.ks()), k, k.size()) < 0; });
+        const bool found = m.settleForward() && compareKeys(m.curKey, k, k.size()) == 0;
+        m.trim();
+        return found;
+    });
 }
 
 // Equal keys normally lie in record order, so the direct descent finds the
 // entry; an index written elsewhere may hold them in any order, hence the
 // walk over the equal keys when it misses.
 bool Ntx::find(std::string_view key, uint32_t recno) {
-    Impl& m = *impl_;
-    DropCursorOnFailure guard(m);
     if (!isOpen()) return false;
-    const std::string k = m.fullKey(key);
-    bool found = m.seekEntry(k, recno) && m.curKey == k && m.curRec == recno;
-    if (!found && seek(k)) {
-        while (valid() && m.curKey == k && m.curRec != recno) next();
-        found = valid() && m.curKey == k;
-    }
-    if (!found) m.invalidate();
-    m.trim();
-    return found;
+    Impl& m = *impl_;
+    return dropCursorOnFailure(m, [&] {
+        const std::string k = m.fullKey(key);
+        bool found = m.seekEntry(k, recno) && m.curKey == k && m.curRec == recno;
+        if (!found && seek(k)) {
+            while (valid() && m.curKey == k && m.curRec != recno) next();
+            found = valid() && m.curKey == k;
+        }
+        if (!found) m.invalidate();
+        m.trim();
+        return found;
+    });
 }
 
 bool Ntx::valid() const { return impl_ && impl_->onEntry; }

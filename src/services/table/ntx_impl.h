@@ -5,7 +5,6 @@
 // between operations, and never once any damage has been seen, so a damaged
 // file is not written to.
 #pragma once
-#include <exception>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -101,19 +100,16 @@ struct Ntx::Impl {
 
 // A cursor operation cut short by a failure leaves no cursor: the caller may
 // go on after the handler gave up, and a half-made path through the pages
-// must never be followed.
-class DropCursorOnFailure {
-public:
-    explicit DropCursorOnFailure(Ntx::Impl& m) : m_(m), before_(std::uncaught_exceptions()) {}
-    ~DropCursorOnFailure() {
-        if (std::uncaught_exceptions() > before_) m_.invalidate();
+// must never be followed. (A try block costs nothing until something throws;
+// a walk makes one cursor operation a step.)
+template <class Op>
+decltype(auto) dropCursorOnFailure(Ntx::Impl& m, Op&& op) {
+    try {
+        return op();
+    } catch (...) {
+        m.invalidate();
+        throw;
     }
-    DropCursorOnFailure(const DropCursorOnFailure&) = delete;
-    DropCursorOnFailure& operator=(const DropCursorOnFailure&) = delete;
-
-private:
-    Ntx::Impl& m_;
-    int before_;
-};
+}
 
 }  // namespace mq

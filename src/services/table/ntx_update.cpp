@@ -107,50 +107,52 @@ void Ntx::Impl::rebalanceUpward() {
 
 void Ntx::insert(std::string_view key, uint32_t recno) {
     Impl& m = *impl_;
-    DropCursorOnFailure guard(m);
-    m.requireWritable();
-    const std::string k = m.fullKey(key);
-    if (m.hdr.unique && seek(k)) return;
-    m.descendToEntry(k, recno);
-    auto [off, i] = m.stack.back();
-    ntx::Page& leaf = m.page(off);
-    leaf.insertItem(i, k, recno, m.ks());
-    leaf.child.push_back(0);
-    m.touch(leaf);
-    m.splitUpward();
-    m.changed();
-    m.seekEntry(k, recno);
-    m.trim();
+    dropCursorOnFailure(m, [&] {
+        m.requireWritable();
+        const std::string k = m.fullKey(key);
+        if (m.hdr.unique && seek(k)) return;
+        m.descendToEntry(k, recno);
+        auto [off, i] = m.stack.back();
+        ntx::Page& leaf = m.page(off);
+        leaf.insertItem(i, k, recno, m.ks());
+        leaf.child.push_back(0);
+        m.touch(leaf);
+        m.splitUpward();
+        m.changed();
+        m.seekEntry(k, recno);
+        m.trim();
+    });
 }
 
 bool Ntx::erase(std::string_view key, uint32_t recno) {
     Impl& m = *impl_;
-    DropCursorOnFailure guard(m);
-    m.requireWritable();
-    const std::string k = m.fullKey(key);
-    if (!find(k, recno)) return false;
-    auto [off, i] = m.stack.back();
-    ntx::Page& p = m.page(off);
-    m.touch(p);
-    if (p.leaf()) {
-        p.eraseItem(i, m.ks());
-        p.child.pop_back();
-    } else {
-        // A branch item gives way to the last entry of its left subtree.
-        m.descendRight(p.child[i]);
-        auto [loff, li] = m.stack.back();
-        ntx::Page& leaf = m.page(loff);
-        if (li < 0) m.damage("empty page inside the tree");
-        p.setItem(i, leaf.key(li, m.ks()), leaf.rec[li], m.ks());
-        leaf.eraseItem(li, m.ks());
-        leaf.child.pop_back();
-        m.touch(leaf);
-    }
-    m.rebalanceUpward();
-    m.changed();
-    m.seekEntry(k, recno);
-    m.trim();
-    return true;
+    return dropCursorOnFailure(m, [&] {
+        m.requireWritable();
+        const std::string k = m.fullKey(key);
+        if (!find(k, recno)) return false;
+        auto [off, i] = m.stack.back();
+        ntx::Page& p = m.page(off);
+        m.touch(p);
+        if (p.leaf()) {
+            p.eraseItem(i, m.ks());
+            p.child.pop_back();
+        } else {
+            // A branch item gives way to the last entry of its left subtree.
+            m.descendRight(p.child[i]);
+            auto [loff, li] = m.stack.back();
+            ntx::Page& leaf = m.page(loff);
+            if (li < 0) m.damage("empty page inside the tree");
+            p.setItem(i, leaf.key(li, m.ks()), leaf.rec[li], m.ks());
+            leaf.eraseItem(li, m.ks());
+            leaf.child.pop_back();
+            m.touch(leaf);
+        }
+        m.rebalanceUpward();
+        m.changed();
+        m.seekEntry(k, recno);
+        m.trim();
+        return true;
+    });
 }
 
 }  // namespace mq
