@@ -183,6 +183,36 @@ TEST(NtxCorrupt, RandomDamageNeverCrashes) {
 
 // The page checks on every read stop a damaged page reached by a change:
 // nothing changed before that is written afterwards.
+// Read-ahead looks at the next leaf before the walk gets there; a damaged
+// one is left for the walk to meet, where it is reported.
+TEST(NtxCorrupt, ReadAheadLeavesADamagedPageForTheWalkToMeet) {
+    test::TempDir dir;
+    const auto path = dir.path() / "DAMAGED.NTX";
+    Entries entries;
+    for (uint32_t r = 1; r <= 600; ++r) entries.emplace_back("K" + std::to_string(100000 + r), r);
+    test::buildIndex(path, entries, 10);
+    Image img{test::fileBytes(path)};
+    const uint32_t secondLeaf = img.child(img.root(), 1);
+    img.b[img.slot(secondLeaf, 0) + 8] = '\xFF';  // its keys out of order
+    test::writeBytes(path, img.b);
+
+    Ntx ntx;
+    ntx.open(path, false);
+    size_t reached = 0;
+    try {
+        for (bool ok = ntx.first(); ok; ok = ntx.next()) {
+            ++reached;
+            uint32_t out[32];
+            EXPECT_NO_THROW(ntx.upcoming(32, out));
+            EXPECT_FALSE(ntx.damaged());
+        }
+        ADD_FAILURE() << "damage not met";
+    } catch (const FailureError& e) {
+        EXPECT_EQ(e.failure.info(), "index file corrupted");
+    }
+    EXPECT_EQ(reached, img.u16(img.firstLeaf()) + 1u);  // the first leaf and the entry after it
+}
+
 TEST(NtxCorrupt, ChangesBeforeTheDamageWasSeenAreNotWritten) {
     test::TempDir dir;
     const auto path = dir.path() / "DAMAGED.NTX";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 #include "ntx_fixture.h"
 #include "services/base/failure.h"
@@ -48,6 +49,40 @@ protected:
     test::TempDir dir;
     std::filesystem::path path = dir.path() / "VIDEO.NTX";
 };
+
+// The walk's read-ahead names every entry but the first before the walk
+// reaches it (the first ones of each page and the entries between pages
+// included), and names only entries the walk reaches within a few steps.
+// Key sizes give 50, 8 and 2 entries a page: trees of two, four and nine
+// levels.
+TEST_F(NtxFile, ReadAheadNamesEachEntryShortlyBeforeTheWalkReachesIt) {
+    constexpr int k = 32;
+    for (int keySize : {10, 100, 250}) {
+        SCOPED_TRACE("key size " + std::to_string(keySize));
+        Entries entries;
+        for (uint32_t r = 1; r <= 600; ++r) entries.emplace_back(std::to_string(100000 + r), r);
+        test::buildIndex(path, entries, keySize);
+        Ntx ntx;
+        ntx.open(path, false);
+        std::vector<uint32_t> order;
+        for (bool ok = ntx.first(); ok; ok = ntx.next()) order.push_back(ntx.recno());
+        ASSERT_EQ(order.size(), entries.size());
+        std::set<uint32_t> named;
+        size_t at = 0;
+        for (bool ok = ntx.first(); ok; ok = ntx.next(), ++at) {
+            EXPECT_TRUE(at == 0 || named.count(ntx.recno())) << "entry " << at << " reached unannounced";
+            uint32_t out[k];
+            const int n = ntx.upcoming(k, out);
+            ASSERT_LE(n, k);
+            const auto soon = order.begin() + static_cast<long>(at) + 1;
+            const auto horizon = order.begin() + static_cast<long>(std::min(order.size(), at + 1 + 2 * k));
+            for (int j = 0; j < n; ++j) {
+                EXPECT_NE(std::find(soon, horizon, out[j]), horizon) << "entry " << at << " names " << out[j];
+                named.insert(out[j]);
+            }
+        }
+    }
+}
 
 TEST_F(NtxFile, BuildOrdersEqualKeysByRecordAndUniqueKeepsTheFirst) {
     const Entries input = shuffledEntries(3000, 10, 11);

@@ -63,8 +63,10 @@ public:
     bool valid() const;
     // What a walk forward reads next, for reading ahead: the record of the
     // entry k places after the cursor's in its leaf page and, when the cursor
-    // stands on the page's first entry, those in between as well. Writes at
-    // most k record numbers to out; returns how many.
+    // stands on the page's first entry, those in between as well; a few
+    // entries before the page's end, the entry above it and the first ones
+    // of the next leaf. Writes at most k record numbers to out; returns how
+    // many. A hint: a page that cannot be read is left for the walk to meet.
     int upcoming(int k, uint32_t* out) const;
     const std::string& key() const;
     uint32_t recno() const;

@@ -1,4 +1,5 @@
 // Moving through the index in key order.
+#include <algorithm>
 #include <cstring>
 
 #include "services/table/ntx_impl.h"
@@ -147,11 +148,30 @@ bool Ntx::next() {
 
 int Ntx::upcoming(int k, uint32_t* out) const {
     if (!valid() || k <= 0) return 0;
-    const auto [off, i] = impl_->stack.back();
-    const ntx::Page& p = impl_->page(off);
+    Impl& m = *impl_;
+    const auto [off, i] = m.stack.back();
+    const ntx::Page& p = m.page(off);
     if (!p.leaf()) return 0;
     int written = 0;
     for (int at = i == 0 ? 1 : k; at <= k && i + at < p.count(); ++at) out[written++] = p.rec[static_cast<size_t>(i + at)];
+    // Entering a page asks for all of it at once, too late for its first
+    // few records; the entry after the page and the first ones of the next
+    // leaf are asked for while this page has this many entries to go.
+    constexpr int kLead = 8;
+    if (i != std::max(p.count() - kLead, 0) || written == k) return written;
+    for (size_t level = m.stack.size() - 1; level-- > 0;) {
+        const auto [upOff, upItem] = m.stack[level];
+        const ntx::Page* up = m.peekPage(upOff);
+        if (!up) return written;
+        if (upItem >= up->count()) continue;  // the last child of its page: the next entry lies higher up
+        out[written++] = up->rec[static_cast<size_t>(upItem)];
+        const ntx::Page* next = m.peekPage(up->child[static_cast<size_t>(upItem) + 1]);
+        for (size_t depth = 0; next && !next->leaf() && depth < ntx::kMaxDepth; ++depth)
+            next = m.peekPage(next->child[0]);
+        for (int at = 0; next && next->leaf() && written < k && at < next->count(); ++at)
+            out[written++] = next->rec[static_cast<size_t>(at)];
+        return written;
+    }
     return written;
 }
 

@@ -130,7 +130,23 @@ ntx::Page& Ntx::Impl::page(uint32_t off) {
     return *p;
 }
 
+const ntx::Page* Ntx::Impl::peekPage(uint32_t off) noexcept {
+    if (auto it = cache.find(off); it != cache.end()) return it->second.get();
+    if (off < ntx::kPageSize || off % ntx::kPageSize != 0 || off + ntx::kPageSize > pagesEnd) return nullptr;
+    ntx::Page* p = nullptr;
+    try {
+        std::array<unsigned char, ntx::kPageSize> buf{};
+        p = &cachePage(off);
+        if (readPage(off, buf.data()) && ntx::decodePage(buf.data(), off, layout, pagesEnd, *p).empty()) return p;
+    } catch (...) {
+        // as unreadable
+    }
+    if (p) uncachePage(*p);
+    return nullptr;
+}
+
 ntx::Page& Ntx::Impl::cachePage(uint32_t off) {
+    ages.reserve(ages.size() + 1);  // once the page is in, its age goes in too
     ntx::Page* p = nullptr;
     if (spare.empty()) {
         p = cache.emplace(off, std::make_unique<ntx::Page>()).first->second.get();

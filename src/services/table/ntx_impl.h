@@ -58,6 +58,10 @@ struct Ntx::Impl {
 
     // --- pages (ntx_file.cpp) ---
     ntx::Page& page(uint32_t off);
+    // The page at off if it can be read and passes its checks, else null;
+    // never raises, never marks the index damaged (read-ahead's look at
+    // the next leaf).
+    const ntx::Page* peekPage(uint32_t off) noexcept;
     ntx::Page& cachePage(uint32_t off);  // a clean entry for off, its content the caller's to fill
     void uncachePage(ntx::Page& p);      // its entry kept in spare
     // Reads and checks a page without caching it (the verifier's walk).
