@@ -146,7 +146,8 @@ const ntx::Page* Ntx::Impl::peekPage(uint32_t off) noexcept {
 }
 
 ntx::Page& Ntx::Impl::cachePage(uint32_t off) {
-    ages.reserve(ages.size() + 1);  // once the page is in, its age goes in too
+    // Room first: once the page is in, its age must go in too.
+    if (ages.size() == ages.capacity()) ages.reserve(std::max<size_t>(64, 2 * ages.size()));
     ntx::Page* p = nullptr;
     if (spare.empty()) {
         p = cache.emplace(off, std::make_unique<ntx::Page>()).first->second.get();

@@ -1,5 +1,6 @@
 #include "services/table/ntx_page.h"
 
+#include <bit>
 #include <cstring>
 
 #include "services/base/failure.h"
@@ -18,6 +19,26 @@ void put16(unsigned char* p, unsigned v) {
 }
 void put32(unsigned char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// Whether key a sorts after key b, bytes unsigned as memcmp compares them.
+// Eight bytes at a time, inline: every page read checks the order of all its
+// keys, and a call to memcmp for each cost more than the rest of the check.
+bool sortsAfter(const char* a, const char* b, size_t n) {
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x == y) continue;
+        if constexpr (std::endian::native == std::endian::little) {
+            x = __builtin_bswap64(x);
+            y = __builtin_bswap64(y);
+        }
+        return x > y;
+    }
+    for (; n > 0; ++a, ++b, --n)
+        if (*a != *b) return static_cast<unsigned char>(*a) > static_cast<unsigned char>(*b);
+    return false;
 }
 
 bool pageOffsetSound(uint64_t off, uint64_t pagesEnd) {
@@ -72,6 +93,8 @@ std::string decodePage(const unsigned char* buf, uint32_t off, const Layout& lay
     p.child.resize(count + 1);
     p.rec.resize(count);
     p.keys.resize(static_cast<size_t>(count) * layout.keySize);
+    const size_t ks = static_cast<size_t>(layout.keySize);
+    const char* previous = nullptr;  // compared where it was read: the page's own copy may still be on its way
     for (int i = 0; i <= count; ++i) {
         const int slot = get16(buf + 2 + 2 * i);
         if (slot < layout.firstSlot() || slot + layout.itemSize() > static_cast<int>(kPageSize))
@@ -82,8 +105,10 @@ std::string decodePage(const unsigned char* buf, uint32_t off, const Layout& lay
         p.child[i] = child;
         if (i == count) break;
         p.rec[i] = get32(buf + slot + 4);
-        std::memcpy(p.keys.data() + static_cast<size_t>(i) * layout.keySize, buf + slot + 8, layout.keySize);
-        if (i > 0 && p.key(i - 1, layout.keySize) > p.key(i, layout.keySize)) return "keys out of order";
+        const char* key = reinterpret_cast<const char*>(buf + slot + 8);
+        if (previous && sortsAfter(previous, key, ks)) return "keys out of order";
+        std::memcpy(p.keys.data() + static_cast<size_t>(i) * ks, key, ks);
+        previous = key;
     }
     return {};
 }
