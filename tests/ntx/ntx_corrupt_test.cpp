@@ -72,6 +72,15 @@ const Damage kDamages[] = {
     {"page with two parents", [](Image& m) { m.put32(m.slot(m.root(), 1), m.firstLeaf()); }, false},
 };
 
+// The index the tests here damage: 600 keys of 10 bytes, a root over a dozen
+// leaves.
+Image soundIndex(const std::filesystem::path& path) {
+    Entries entries;
+    for (uint32_t r = 1; r <= 600; ++r) entries.emplace_back("K" + std::to_string(100000 + r), r);
+    test::buildIndex(path, entries, 10);
+    return Image{test::fileBytes(path)};
+}
+
 // Opens writable, walks every entry, changes one and closes.
 void useIndex(const std::filesystem::path& path) {
     Ntx ntx;
@@ -85,10 +94,7 @@ void useIndex(const std::filesystem::path& path) {
 TEST(NtxCorrupt, DamageIsReportedAndTheFileLeftAlone) {
     test::TempDir dir;
     const auto path = dir.path() / "DAMAGED.NTX";
-    Entries entries;
-    for (uint32_t r = 1; r <= 600; ++r) entries.emplace_back("K" + std::to_string(100000 + r), r);
-    test::buildIndex(path, entries, 10);
-    Image sound{test::fileBytes(path)};
+    const Image sound = soundIndex(path);
     ASSERT_GT(sound.u16(sound.root()), 2u) << "the fixture needs a root with several children";
 
     for (const Damage& d : kDamages) {
@@ -118,10 +124,7 @@ TEST(NtxCorrupt, DamageIsReportedAndTheFileLeftAlone) {
 TEST(NtxCorrupt, CallsAfterAFailureGoOnSafely) {
     test::TempDir dir;
     const auto path = dir.path() / "DAMAGED.NTX";
-    Entries entries;
-    for (uint32_t r = 1; r <= 600; ++r) entries.emplace_back("K" + std::to_string(100000 + r), r);
-    test::buildIndex(path, entries, 10);
-    const Image sound{test::fileBytes(path)};
+    const Image sound = soundIndex(path);
     const std::vector<std::function<bool(Ntx&)>> calls = {
         [](Ntx& n) { return n.next(); },        [](Ntx& n) { return n.prev(); },
         [](Ntx& n) { return n.first(); },       [](Ntx& n) { return n.last(); },
@@ -188,10 +191,7 @@ TEST(NtxCorrupt, RandomDamageNeverCrashes) {
 TEST(NtxCorrupt, ReadAheadLeavesADamagedPageForTheWalkToMeet) {
     test::TempDir dir;
     const auto path = dir.path() / "DAMAGED.NTX";
-    Entries entries;
-    for (uint32_t r = 1; r <= 600; ++r) entries.emplace_back("K" + std::to_string(100000 + r), r);
-    test::buildIndex(path, entries, 10);
-    Image img{test::fileBytes(path)};
+    Image img = soundIndex(path);
     const uint32_t secondLeaf = img.child(img.root(), 1);
     img.b[img.slot(secondLeaf, 0) + 8] = '\xFF';  // its keys out of order
     test::writeBytes(path, img.b);
@@ -216,10 +216,7 @@ TEST(NtxCorrupt, ReadAheadLeavesADamagedPageForTheWalkToMeet) {
 TEST(NtxCorrupt, ChangesBeforeTheDamageWasSeenAreNotWritten) {
     test::TempDir dir;
     const auto path = dir.path() / "DAMAGED.NTX";
-    Entries entries;
-    for (uint32_t r = 1; r <= 600; ++r) entries.emplace_back("K" + std::to_string(100000 + r), r);
-    test::buildIndex(path, entries, 10);
-    Image img{test::fileBytes(path)};
+    Image img = soundIndex(path);
     img.put16(img.lastLeaf(), 200);
     test::writeBytes(path, img.b);
 
