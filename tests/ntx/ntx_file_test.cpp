@@ -53,7 +53,7 @@ protected:
 // The walk's read-ahead names every entry but the first before the walk
 // reaches it (the first ones of each page and the entries between pages
 // included), and names only entries the walk reaches within a few steps.
-// Key sizes give 50, 8 and 2 entries a page: trees of two, four and nine
+// Key sizes give 50, 8 and 2 entries a page: trees of two, three and six
 // levels.
 TEST_F(NtxFile, ReadAheadNamesEachEntryShortlyBeforeTheWalkReachesIt) {
     constexpr int k = 32;
