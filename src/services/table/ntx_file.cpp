@@ -94,11 +94,15 @@ void Ntx::Impl::damage(const std::string& why) {
 }
 
 void Ntx::Impl::loadPage(uint32_t off, ntx::Page& out) {
+    if (auto why = readCheckedPage(off, out); !why.empty()) damage(why);
+}
+
+std::string Ntx::Impl::readCheckedPage(uint32_t off, ntx::Page& out) {
     if (off < ntx::kPageSize || off % ntx::kPageSize != 0 || off + ntx::kPageSize > pagesEnd)
-        damage("page offset out of range");
+        return "page offset out of range";
     std::array<unsigned char, ntx::kPageSize> buf{};
-    if (!readPage(off, buf.data())) damage("page cut short by the end of the file");
-    if (auto why = ntx::decodePage(buf.data(), off, layout, pagesEnd, out); !why.empty()) damage(why);
+    if (!readPage(off, buf.data())) return "page cut short by the end of the file";
+    return ntx::decodePage(buf.data(), off, layout, pagesEnd, out);
 }
 
 // A walk of a large index loads every page once: from the view each is a
@@ -132,12 +136,10 @@ ntx::Page& Ntx::Impl::page(uint32_t off) {
 
 const ntx::Page* Ntx::Impl::peekPage(uint32_t off) noexcept {
     if (auto it = cache.find(off); it != cache.end()) return it->second.get();
-    if (off < ntx::kPageSize || off % ntx::kPageSize != 0 || off + ntx::kPageSize > pagesEnd) return nullptr;
     ntx::Page* p = nullptr;
     try {
-        std::array<unsigned char, ntx::kPageSize> buf{};
         p = &cachePage(off);
-        if (readPage(off, buf.data()) && ntx::decodePage(buf.data(), off, layout, pagesEnd, *p).empty()) return p;
+        if (readCheckedPage(off, *p).empty()) return p;
     } catch (...) {
         // as unreadable
     }

@@ -66,6 +66,8 @@ struct Ntx::Impl {
     void uncachePage(ntx::Page& p);      // its entry kept in spare
     // Reads and checks a page without caching it (the verifier's walk).
     void loadPage(uint32_t off, ntx::Page& out);
+    // The same, answering what is wrong (empty when sound) instead of raising.
+    std::string readCheckedPage(uint32_t off, ntx::Page& out);
     bool readPage(uint32_t off, unsigned char* buf);
     void touch(ntx::Page& p);
     ntx::Page& allocPage();
