@@ -153,6 +153,13 @@ int Ntx::upcoming(int k, uint32_t* out) const {
     const ntx::Page& p = m.page(off);
     if (!p.leaf()) return 0;
     int written = 0;
+    // On entering a leaf, the next one's bytes are asked for: it is read
+    // (below) while this one still has a few entries to go.
+    if (i == 0 && m.stack.size() >= 2) {
+        const auto [upOff, upItem] = m.stack[m.stack.size() - 2];
+        const ntx::Page* up = m.peekPage(upOff);
+        if (up && upItem < up->count()) m.expectPage(up->child[static_cast<size_t>(upItem) + 1]);
+    }
     for (int at = i == 0 ? 1 : k; at <= k && i + at < p.count(); ++at) out[written++] = p.rec[static_cast<size_t>(i + at)];
     // Entering a page asks for all of it at once, too late for its first
     // few records; the entry after the page and the first ones of the next

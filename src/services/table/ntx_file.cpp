@@ -98,8 +98,7 @@ void Ntx::Impl::loadPage(uint32_t off, ntx::Page& out) {
 }
 
 std::string Ntx::Impl::readCheckedPage(uint32_t off, ntx::Page& out) {
-    if (off < ntx::kPageSize || off % ntx::kPageSize != 0 || off + ntx::kPageSize > pagesEnd)
-        return "page offset out of range";
+    if (!pageInFile(off)) return "page offset out of range";
     std::array<unsigned char, ntx::kPageSize> buf{};
     if (!readPage(off, buf.data())) return "page cut short by the end of the file";
     return ntx::decodePage(buf.data(), off, layout, pagesEnd, out);
@@ -118,9 +117,9 @@ ntx::Page& Ntx::Impl::page(uint32_t off) {
         ages[lastPage->slot].used = ++clock;
         return *lastPage;
     }
-    auto it = cache.find(off);
-    ntx::Page* p = it != cache.end() ? it->second.get() : nullptr;
+    ntx::Page* p = cachedPage(off);
     if (!p) {
+        if (!pageInFile(off)) damage("page offset out of range");
         p = &cachePage(off);
         try {
             loadPage(off, *p);
@@ -135,7 +134,8 @@ ntx::Page& Ntx::Impl::page(uint32_t off) {
 }
 
 const ntx::Page* Ntx::Impl::peekPage(uint32_t off) noexcept {
-    if (auto it = cache.find(off); it != cache.end()) return it->second.get();
+    if (ntx::Page* p = cachedPage(off)) return p;
+    if (!pageInFile(off)) return nullptr;
     ntx::Page* p = nullptr;
     try {
         p = &cachePage(off);
@@ -147,18 +147,27 @@ const ntx::Page* Ntx::Impl::peekPage(uint32_t off) noexcept {
     return nullptr;
 }
 
+// A page of an index larger than the cache comes in cold twice over: its
+// bytes in the view, and the spare page they are decoded into. Asking for
+// both ahead lets the read overlap the walk.
+void Ntx::Impl::expectPage(uint32_t off) const {
+    if (cachedPage(off) || !pageInFile(off) || off + ntx::kPageSize > view.length()) return;
+    view.prefetchLines(off, ntx::kPageSize);
+    if (!spare.empty()) spare.back()->expectRewrite();
+}
+
 ntx::Page& Ntx::Impl::cachePage(uint32_t off) {
     // Room first: once the page is in, its age must go in too.
     if (ages.size() == ages.capacity()) ages.reserve(std::max<size_t>(64, 2 * ages.size()));
-    ntx::Page* p = nullptr;
+    const size_t n = off / ntx::kPageSize;
+    if (n >= cached.size()) cached.resize(n + 1);
     if (spare.empty()) {
-        p = cache.emplace(off, std::make_unique<ntx::Page>()).first->second.get();
+        cached[n] = std::make_unique<ntx::Page>();
     } else {
-        PageCache::node_type node = std::move(spare.back());
+        cached[n] = std::move(spare.back());
         spare.pop_back();
-        node.key() = off;
-        p = cache.insert(std::move(node)).position->second.get();
     }
+    ntx::Page* p = cached[n].get();
     p->off = off;
     p->dirty = false;
     p->slot = ages.size();
@@ -171,7 +180,8 @@ void Ntx::Impl::uncachePage(ntx::Page& p) {
     ages[p.slot].page->slot = p.slot;
     ages.pop_back();
     if (lastPage == &p) lastPage = nullptr;
-    spare.push_back(cache.extract(p.off));
+    std::unique_ptr<ntx::Page> gone = std::move(cached[p.off / ntx::kPageSize]);
+    spare.push_back(std::move(gone));  // should this fail, the page is simply freed
 }
 
 void Ntx::Impl::touch(ntx::Page& p) {
@@ -224,8 +234,8 @@ void Ntx::Impl::writeDirty(bool withHeader) {
 // Neighbouring pages go out in one write.
 void Ntx::Impl::writePages() {
     std::vector<ntx::Page*> dirty;
-    for (auto& [off, p] : cache)
-        if (p->dirty) dirty.push_back(p.get());
+    for (const Age& a : ages)
+        if (a.page->dirty) dirty.push_back(a.page);
     std::sort(dirty.begin(), dirty.end(), [](auto* a, auto* b) { return a->off < b->off; });
     std::vector<unsigned char> run;
     for (size_t i = 0; i < dirty.size(); ++i) {
@@ -245,11 +255,11 @@ size_t Ntx::Impl::cacheBound() const {
 
 void Ntx::Impl::trim() {
     const size_t bound = cacheBound();
-    if (cache.size() <= bound) return;
+    if (ages.size() <= bound) return;
     if (dirtyCount > bound / 2) writeDirty(false);
     // Changed pages stay, so the oldest drop + dirtyCount hold at least drop
     // clean ones.
-    const size_t drop = cache.size() - bound * 3 / 4;
+    const size_t drop = ages.size() - bound * 3 / 4;
     const size_t candidates = std::min(ages.size(), drop + dirtyCount);
     oldest.assign(ages.begin(), ages.end());
     std::nth_element(oldest.begin(), oldest.begin() + static_cast<long>(candidates - 1), oldest.end(),

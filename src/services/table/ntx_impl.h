@@ -6,7 +6,6 @@
 // file is not written to.
 #pragma once
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,12 +27,14 @@ struct Ntx::Impl {
     bool headerDirty = false;
     uint64_t pagesEnd = 0;  // where the next new page goes
 
-    using PageCache = std::unordered_map<uint32_t, std::unique_ptr<ntx::Page>>;
-    PageCache cache;
-    // Pages trim() let go, kept with their map entries for the next pages to
-    // come in: a walk of an index larger than the cache loads a page every
-    // few steps, and reusing them spares an allocation and a free for each.
-    std::vector<PageCache::node_type> spare;
+    // The cached pages by page number (offset / page size), null where a
+    // page is not in: a walk of an index larger than the cache looks up and
+    // replaces a page every few steps, and a hash map's buckets cost a cache
+    // miss or two for each. Eight bytes a page of the file.
+    std::vector<std::unique_ptr<ntx::Page>> cached;
+    // Pages trim() let go, kept for the next pages to come in, which spares
+    // an allocation and a free for each.
+    std::vector<std::unique_ptr<ntx::Page>> spare;
     // When each cached page was last asked for, side by side (Page::slot is
     // a page's place here), so that trim() finds the oldest without visiting
     // every page in the cache.
@@ -41,7 +42,7 @@ struct Ntx::Impl {
         uint64_t used;
         ntx::Page* page;
     };
-    std::vector<Age> ages, oldest;  // oldest: trim()'s working copy
+    std::vector<Age> ages, oldest;  // one per cached page; oldest: trim()'s working copy
     uint64_t clock = 0;
     ntx::Page* lastPage = nullptr;  // the page page() gave last: a walk asks for it again and again
     size_t dirtyCount = 0;
@@ -58,12 +59,21 @@ struct Ntx::Impl {
 
     // --- pages (ntx_file.cpp) ---
     ntx::Page& page(uint32_t off);
+    ntx::Page* cachedPage(uint32_t off) const {
+        const size_t n = off / ntx::kPageSize;
+        return n < cached.size() && cached[n] && cached[n]->off == off ? cached[n].get() : nullptr;
+    }
+    // Where a page may lie: only such an offset gets a place in the cache.
+    bool pageInFile(uint32_t off) const { return ntx::pageOffsetSound(off, pagesEnd); }
     // The page at off if it can be read and passes its checks, else null;
     // never raises, never marks the index damaged (read-ahead's look at
     // the next leaf).
     const ntx::Page* peekPage(uint32_t off) noexcept;
-    ntx::Page& cachePage(uint32_t off);  // a clean entry for off, its content the caller's to fill
-    void uncachePage(ntx::Page& p);      // its entry kept in spare
+    // A clean entry for off (pageInFile), its content the caller's to fill.
+    ntx::Page& cachePage(uint32_t off);
+    void uncachePage(ntx::Page& p);      // kept in spare
+    // A hint that the page at off is about to be read; reads nothing.
+    void expectPage(uint32_t off) const;
     // Reads and checks a page without caching it (the verifier's walk).
     void loadPage(uint32_t off, ntx::Page& out);
     // The same, answering what is wrong (empty when sound) instead of raising.

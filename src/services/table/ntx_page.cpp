@@ -41,11 +41,17 @@ bool sortsAfter(const char* a, const char* b, size_t n) {
     return false;
 }
 
-bool pageOffsetSound(uint64_t off, uint64_t pagesEnd) {
-    return off >= kPageSize && off % kPageSize == 0 && off + kPageSize <= pagesEnd;
-}
-
 }  // namespace
+
+void Page::expectRewrite() const {
+    auto ask = [](const void* data, size_t n) {
+        const auto* from = static_cast<const char*>(data);
+        for (size_t at = 0; at < n; at += 64) __builtin_prefetch(from + at, 1);
+    };
+    ask(keys.data(), keys.size());
+    ask(rec.data(), rec.size() * sizeof(uint32_t));
+    ask(child.data(), child.size() * sizeof(uint32_t));
+}
 
 void Page::insertItem(int i, std::string_view key, uint32_t recno, int keySize) {
     rec.insert(rec.begin() + i, recno);

@@ -20,6 +20,11 @@ constexpr size_t kMaxDepth = 32;  // no sane tree is this deep; deeper means a l
 // the item slots, plus the slot that carries only the right-most child.
 inline int maxItemsFor(int keySize) { return static_cast<int>((kPageSize - 2) / (keySize + 10)) - 1; }
 
+// Where a page may lie in a file whose pages end at pagesEnd.
+inline bool pageOffsetSound(uint64_t off, uint64_t pagesEnd) {
+    return off >= kPageSize && off % kPageSize == 0 && off + kPageSize <= pagesEnd;
+}
+
 struct Header {
     uint16_t signature = 6;
     uint16_t version = 1;
@@ -53,6 +58,9 @@ struct Page {
         rec.clear();
         keys.clear();
     }
+    // A hint that the page is about to be decoded into: its buffers are
+    // asked for, for writing.
+    void expectRewrite() const;
     // Adds an item at i; the child vector is the caller's to adjust.
     void insertItem(int i, std::string_view key, uint32_t recno, int keySize);
     void eraseItem(int i, int keySize);

@@ -43,7 +43,7 @@ private:
     // from the file, so a walk does not flood the cache.
     ntx::Page read(uint32_t off, const char* twice) {
         if (!seen_.insert(off).second) m_.damage(twice);
-        if (auto it = m_.cache.find(off); it != m_.cache.end()) return *it->second;
+        if (const ntx::Page* cached = m_.cachedPage(off)) return *cached;
         ntx::Page p;
         m_.loadPage(off, p);
         return p;

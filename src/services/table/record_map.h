@@ -51,6 +51,13 @@ public:
         __builtin_prefetch(reinterpret_cast<const void*>(from + (n > 0 ? n - 1 : 0)));
     }
 
+    // The same for every cache line of the n bytes, for a block read whole
+    // at once: the processor's own read-ahead would start too late.
+    void prefetchLines(uint64_t off, size_t n) const {
+        const char* from = static_cast<const char*>(base_) + off;
+        for (size_t at = 0; at < n; at += 64) __builtin_prefetch(from + at);
+    }
+
 private:
     void* base_ = nullptr;
     uint64_t length_ = 0;
