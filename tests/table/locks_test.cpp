@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "services/table/ntx.h"
 #include "table/table_fixture.h"
 
 namespace mq::test {
@@ -149,6 +150,45 @@ TEST_F(Locks, TwoSharedUsersAppendDistinctRecords) {
     EXPECT_EQ(trimmed(area.str("TITLE")), "Three");
     area.go(4);
     EXPECT_EQ(trimmed(area.str("TITLE")), "Four");
+}
+
+// Each copy keeps index pages in memory; what the other wrote must be seen
+// before an index is changed or walked, and a change must reach the file
+// before its lock is let go, or the other's entries vanish and pages are
+// written twice over.
+TEST_F(Locks, TwoSharedUsersKeepTheirIndexWhole) {
+    const std::string index = dir.file("TITLES.NTX");
+    ASSERT_TRUE(area.use(table, OpenMode::Exclusive));
+    ASSERT_TRUE(area.indexOn("TITLE", index));
+    area.close();
+    TableSettings otherSettings;
+    WorkArea second(2, otherSettings);
+    ASSERT_TRUE(area.use(table) && area.setIndex({index}));
+    ASSERT_TRUE(second.use(table) && second.setIndex({index}));
+    area.go(1);  // stands on "One" while the other appends
+    const std::vector<std::string> titles = {"Alpha", "Kilo", "Bravo", "Zulu", "Echo", "Mike"};
+    for (size_t i = 0; i < titles.size(); ++i) {
+        WorkArea& user = i % 2 ? area : second;
+        ASSERT_TRUE(user.appendBlank()) << titles[i];
+        user.replace("TITLE", titles[i]);
+        user.skip(0);  // the append lock is let go
+    }
+    area.go(1);
+    ASSERT_TRUE(area.lockRecord());
+    second.goTop();
+    ASSERT_TRUE(second.appendBlank());
+    second.replace("TITLE", "Quebec");
+    second.skip(0);
+    area.replace("TITLE", "Yankee");  // with pages cached before "Quebec" came
+    area.unlock();
+    std::vector<std::string> seen;
+    for (second.goTop(); !second.eof(); second.skip(1)) seen.push_back(trimmed(second.str("TITLE")));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Alpha", "Bravo", "Echo", "Kilo", "Mike", "Quebec", "Two", "Yankee",
+                                              "Zulu"}));
+    area.close();
+    second.close();
+    std::string why;
+    EXPECT_TRUE(verifyIndexFile(index, &why)) << why;
 }
 
 }  // namespace

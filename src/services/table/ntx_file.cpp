@@ -46,6 +46,7 @@ void Ntx::open(const std::filesystem::path& path, bool writable) {
     if (size < ntx::kPageSize || fresh.file.readAt(buf.data(), buf.size(), 0) != buf.size())
         ntx::corrupted(path, "file shorter than its header");
     if (auto why = ntx::decodeHeader(buf.data(), size, fresh.hdr); !why.empty()) ntx::corrupted(path, why);
+    fresh.headerOnDisk = buf;
     fresh.layout = {fresh.hdr.keySize, fresh.hdr.maxItems};
     fresh.pagesEnd = (size + ntx::kPageSize - 1) / ntx::kPageSize * ntx::kPageSize;
     fresh.page(fresh.hdr.root);
@@ -78,6 +79,29 @@ void Ntx::sync() {
 
 void Ntx::abandon() {
     if (impl_) *impl_ = Impl{};
+}
+
+bool Ntx::refresh() {
+    Impl& m = *impl_;
+    if (!m.file.isOpen() || m.damaged || m.dirtyCount != 0 || m.headerDirty) return false;
+    const uint64_t size = m.file.size();
+    const uint64_t pagesEnd = (size + ntx::kPageSize - 1) / ntx::kPageSize * ntx::kPageSize;
+    std::array<unsigned char, ntx::kPageSize> buf{};
+    if (size < ntx::kPageSize || m.file.readAt(buf.data(), buf.size(), 0) != buf.size())
+        m.damage("file shorter than its header");
+    if (pagesEnd == m.pagesEnd && buf == m.headerOnDisk) return false;
+    ntx::Header fresh;
+    if (auto why = ntx::decodeHeader(buf.data(), size, fresh); !why.empty()) m.damage(why);
+    // The work area made its keys for the index as it was opened.
+    if (fresh.keyExpr != m.hdr.keyExpr || fresh.keySize != m.hdr.keySize || fresh.keyDec != m.hdr.keyDec)
+        m.damage("key changed by another program");
+    m.headerOnDisk = buf;
+    m.hdr = std::move(fresh);
+    m.layout = {m.hdr.keySize, m.hdr.maxItems};
+    m.pagesEnd = pagesEnd;
+    m.dropPages();
+    m.invalidate();
+    return true;
 }
 
 bool Ntx::damaged() const { return impl_ && impl_->damaged; }
@@ -223,6 +247,7 @@ void Ntx::Impl::writeDirty(bool withHeader) {
             std::array<unsigned char, ntx::kPageSize> buf{};
             ntx::encodeHeader(hdr, buf.data());
             file.writeAt(buf.data(), buf.size(), 0);
+            headerOnDisk = buf;
             headerDirty = false;
         }
     } catch (const io::InjectedFault&) {
@@ -271,6 +296,15 @@ void Ntx::Impl::trim() {
         ++dropped;
     }
     lastPage = nullptr;
+}
+
+void Ntx::Impl::dropPages() {
+    cached.clear();
+    spare.clear();
+    ages.clear();
+    oldest.clear();
+    lastPage = nullptr;
+    view.reset();  // the file may have shrunk: mapped again as pages are read
 }
 
 // A loop in the free list would hand out a page twice; walk it once before

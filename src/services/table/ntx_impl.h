@@ -5,6 +5,7 @@
 // between operations, and never once any damage has been seen, so a damaged
 // file is not written to.
 #pragma once
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@ struct Ntx::Impl {
     ntx::Header hdr;
     ntx::Layout layout;
     bool headerDirty = false;
+    std::array<unsigned char, ntx::kPageSize> headerOnDisk{};  // as last read or written: refresh() compares
     uint64_t pagesEnd = 0;  // where the next new page goes
 
     // The cached pages by page number (offset / page size), null where a
@@ -85,6 +87,7 @@ struct Ntx::Impl {
     void writeDirty(bool withHeader);
     void writePages();
     void trim();  // between operations: keeps the cache within its bound
+    void dropPages();  // every cached page, none of them changed
     size_t cacheBound() const;
     [[noreturn]] void damage(const std::string& why);
     void checkFreeList();

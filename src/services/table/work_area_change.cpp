@@ -41,6 +41,7 @@ bool WorkArea::Impl::holdHeader() {
     }
     holdingHeader = true;
     dbf.refreshCount();
+    refreshIndexes();
     return true;
 }
 
@@ -97,6 +98,7 @@ bool writeField(WorkArea::Impl& a, std::string_view name, const char* model, Put
         std::vector<std::pair<IndexSlot*, std::string>> moved;
         for (auto& slot : a.indexes)
             if (slot->field == i) moved.emplace_back(slot.get(), a.keyOf(*slot, a.rec()));
+        if (!moved.empty()) a.refreshIndexes();
         a.makeOwn();
         put(f, a.own.data() + a.dbf.offset(i));
         a.dirty = true;
@@ -107,6 +109,8 @@ bool writeField(WorkArea::Impl& a, std::string_view name, const char* model, Put
             slot->ntx.insert(newKey, a.recno);
             a.cursorSynced = false;  // the record has moved in this order
         }
+        // Unless the append lock is held: the index is written when it is let go.
+        if (!moved.empty() && !a.holdingHeader) a.writeIndexesShared();
         done = true;
     });
     return done;

@@ -105,6 +105,10 @@ struct WorkArea::Impl {
     bool rawPrev();
 
     void refreshShared();  // shared use: the count and records as another program left them
+    void refreshIndexes();  // shared use: the indexes as another program left them
+    // Shared use: index changes reach the file before the lock that guards
+    // them is let go, so the next program to take it builds on them.
+    void writeIndexesShared();
 
     // Movement with the filter and skip-erased switch.
     void top();

@@ -54,6 +54,7 @@ void WorkArea::Impl::commit() {
     dbf.flushTail();
     if (appended) dbf.flush();
     if (holdingHeader) {
+        writeIndexesShared();
         dbf.flush();  // other programs see the new count
         locks::release(dbf.file().fd(), locks::kHeaderByte);
         holdingHeader = false;
@@ -277,6 +278,18 @@ void WorkArea::Impl::refreshShared() {
     // Another program may have changed or appended records: read afresh.
     dbf.forget();
     dbf.refreshCount();
+    refreshIndexes();
+}
+
+void WorkArea::Impl::refreshIndexes() {
+    if (mode != OpenMode::Shared) return;
+    for (auto& slot : indexes)
+        if (slot->ntx.refresh()) cursorSynced = false;
+}
+
+void WorkArea::Impl::writeIndexesShared() {
+    if (mode != OpenMode::Shared) return;
+    for (auto& slot : indexes) slot->ntx.flush();
 }
 
 void WorkArea::goTop() {
