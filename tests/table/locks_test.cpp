@@ -152,7 +152,7 @@ TEST_F(Locks, TwoSharedUsersAppendDistinctRecords) {
     EXPECT_EQ(trimmed(area.str("TITLE")), "Four");
 }
 
-// Each copy keeps index pages in memory; what the other wrote must be seen
+// Each work area keeps index pages in memory; what the other wrote must be seen
 // before an index is changed or walked, and a change must reach the file
 // before its lock is let go, or the other's entries vanish and pages are
 // written twice over.

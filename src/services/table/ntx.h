@@ -41,10 +41,11 @@ public:
     void flush();
     void sync();     // flushes, then to the disk
     void abandon();  // closes without writing what is pending
-    // Another copy of the program may have changed the index since it was
-    // read: reads the header again and, when it differs, lets go of every
-    // cached page and takes the new header (true; the cursor is then gone).
-    // Does nothing while changes of this copy wait to be written.
+    // Another program (or another work area) sharing the index may have
+    // changed it since it was read: reads the header again and, when it
+    // differs, lets go of every cached page and takes the new header (true;
+    // the cursor is then gone). Does nothing while changes of this one wait
+    // to be written.
     bool refresh();
     bool isOpen() const;
     bool damaged() const;  // damage seen: the file is no longer written
