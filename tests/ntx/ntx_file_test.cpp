@@ -234,6 +234,52 @@ TEST_F(NtxFile, EqualKeysInAnyRecordOrderAreFound) {
     EXPECT_EQ(test::walkForward(ntx), (Entries{{"A", 2}, {"A", 1}}));
 }
 
+// Two handles on one file, as two programs sharing an index: each takes the
+// other's written changes on refresh, never mistakes its own for another's,
+// and keeps its pages while its own changes wait.
+TEST_F(NtxFile, RefreshTakesWhatAnotherHandleWroteAndKeepsItsOwn) {
+    test::buildIndex(path, {{"B", 1}, {"D", 2}}, 1);
+    Ntx ours, theirs;
+    ours.open(path, true);
+    theirs.open(path, true);
+    ASSERT_TRUE(ours.first() && theirs.first());
+    ours.insert("C", 3);
+    ours.flush();
+    EXPECT_FALSE(ours.refresh());
+    EXPECT_TRUE(theirs.refresh());
+    EXPECT_FALSE(theirs.valid());
+    EXPECT_EQ(test::walkForward(theirs), (Entries{{"B", 1}, {"C", 3}, {"D", 2}}));
+    theirs.insert("A", 4);
+    EXPECT_FALSE(theirs.refresh());
+    theirs.flush();
+    EXPECT_TRUE(ours.refresh());
+    EXPECT_EQ(test::walkForward(ours), (Entries{{"A", 4}, {"B", 1}, {"C", 3}, {"D", 2}}));
+    EXPECT_FALSE(ours.refresh());
+    std::string why;
+    EXPECT_TRUE(verifyIndexFile(path, &why)) << why;
+
+    // Changes of its own waiting to be written are never let go.
+    ours.insert("E", 5);
+    theirs.insert("F", 6);
+    theirs.flush();
+    EXPECT_FALSE(ours.refresh());
+    EXPECT_TRUE(ours.find("E", 5));
+    ours.abandon();
+    ours.open(path, true);
+
+    // An index whose key another program changed in place cannot be kept up.
+    std::string bytes = test::fileBytes(path);
+    bytes.replace(22, 6, std::string("TITLE\0", 6));
+    test::writeBytes(path, bytes);
+    try {
+        ours.refresh();
+        FAIL() << "a changed key taken on refresh";
+    } catch (const FailureError& e) {
+        EXPECT_EQ(e.failure.info(), "index file corrupted");
+    }
+    EXPECT_TRUE(ours.damaged());
+}
+
 TEST_F(NtxFile, ReadOnlyIndexRefusesChanges) {
     test::buildIndex(path, {{"A", 1}}, 1);
     const std::string bytes = test::fileBytes(path);
