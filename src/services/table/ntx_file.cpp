@@ -175,7 +175,7 @@ const ntx::Page* Ntx::Impl::peekPage(uint32_t off) noexcept {
 // bytes in the view, and the spare page they are decoded into. Asking for
 // both ahead lets the read overlap the walk.
 void Ntx::Impl::expectPage(uint32_t off) const {
-    if (cachedPage(off) || !pageInFile(off) || off + ntx::kPageSize > view.length()) return;
+    if (cachedPage(off) || !pageInFile(off) || uint64_t{off} + ntx::kPageSize > view.length()) return;
     view.prefetchLines(off, ntx::kPageSize);
     if (!spare.empty()) spare.back()->expectRewrite();
 }
