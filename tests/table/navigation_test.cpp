@@ -8,6 +8,13 @@
 namespace mq::test {
 namespace {
 
+// Films 1 to n, titled "Film 1" to "Film n".
+std::vector<Film> numberedFilms(int n) {
+    std::vector<Film> films;
+    for (int i = 1; i <= n; ++i) films.push_back({i, "Film " + std::to_string(i)});
+    return films;
+}
+
 // 1 Casablanca 30, 2 Alien 10 (deleted), 3 Brazil 20, 4 Akira 10, 5 Dune 40.
 class Navigation : public ::testing::Test {
 protected:
@@ -201,9 +208,7 @@ TEST(IndexOrderReads, SeeChangesMadeHereAndByOthers) {
 TEST(IndexOrderReads, TableCutShortUnderTheReaderIsAnOpenError) {
     TempDir dir;
     const std::string table = dir.file("CUT.dat");
-    std::vector<Film> films;
-    for (int i = 1; i <= 400; ++i) films.push_back({i, "Film " + std::to_string(i)});
-    makeFilmTable(table, films);
+    makeFilmTable(table, numberedFilms(400));
     TableSettings settings;
     WorkArea area(1, settings);
     ASSERT_TRUE(area.use(table));
@@ -219,14 +224,34 @@ TEST(IndexOrderReads, TableCutShortUnderTheReaderIsAnOpenError) {
     EXPECT_EQ(trimmed(area.str("TITLE")), "Film 5");
 }
 
+// A scan in record order over a table cut short under it hands out the
+// records that are left, then reports the short file, whether or not the
+// records were already read through the view when the file was cut.
+TEST(IndexOrderReads, ScanOfATableCutShortGivesWhatIsLeftThenAnOpenError) {
+    for (const bool viewFirst : {false, true}) {
+        SCOPED_TRACE(viewFirst ? "view made before the cut" : "no view before the cut");
+        TempDir dir;
+        const std::string table = dir.file("CUT.dat");
+        makeFilmTable(table, numberedFilms(400));
+        TableSettings settings;
+        WorkArea area(1, settings);
+        ASSERT_TRUE(area.use(table));
+        if (viewFirst) area.eachShown(area.fieldIndex("TNUM"), [](std::string_view) {});
+        ASSERT_EQ(::truncate(table.c_str(), area.headerSize() + 10 * area.recordSize()), 0);
+        FailureLog log;
+        std::vector<double> shown;
+        area.eachShown(area.fieldIndex("TNUM"), [&](std::string_view v) { shown.push_back(storedNumber(v)); });
+        EXPECT_EQ(shown, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        EXPECT_EQ(log.infos(), std::vector<std::string>{"open error"});
+    }
+}
+
 // The same for an index cut short under the reader: its pages are copied
 // from a view too, and a page past the new end is a damaged index.
 TEST(IndexOrderReads, IndexCutShortUnderTheReaderIsCorrupted) {
     TempDir dir;
     const std::string table = dir.file("CUT.dat");
-    std::vector<Film> films;
-    for (int i = 1; i <= 2000; ++i) films.push_back({i, "Film " + std::to_string(i)});
-    makeFilmTable(table, films);
+    makeFilmTable(table, numberedFilms(2000));
     TableSettings settings;
     WorkArea area(1, settings);
     ASSERT_TRUE(area.use(table));

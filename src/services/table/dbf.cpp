@@ -313,9 +313,11 @@ void Dbf::scan(size_t upto, const std::function<void(const char*)>& each) {
     const size_t rs = static_cast<size_t>(recordSize_);
     upto = std::min(upto, rs);
     const uint64_t end = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(count_) * rs;
-    if (map_.usable() && count_ > 0 && end > map_.length()) map_.cover(file_.fd(), std::max(end, file_.size()));
-    if (!map_.usable()) {
-        // Without a view the records come through the read buffer, whole.
+    // Without a view, or with the file cut short under the count, the
+    // records come through the read buffer, whole, which meets the file's
+    // end where it now is: a view can show the bytes past a new end as
+    // zeros up to the next large page instead of faulting.
+    if (count_ > 0 && (file_.size() < end || !map_.reach(file_.fd(), end))) {
         for (uint32_t n = 1; n <= count_; ++n) each(record(n));
         return;
     }

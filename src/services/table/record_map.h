@@ -35,7 +35,6 @@ public:
     // has grown past the view; false when the file is shorter or cannot be
     // mapped.
     bool reach(int fd, uint64_t end);
-    bool usable() const { return !failed_; }
     void reset();
     uint64_t length() const { return length_; }
     // Copies n bytes at off to out; false when they lie outside the view or
