@@ -217,9 +217,12 @@ TEST(IndexOrderReads, TableCutShortUnderTheReaderIsAnOpenError) {
     const int headerSize = area.headerSize(), recordSize = area.recordSize();
     ASSERT_EQ(::truncate(table.c_str(), headerSize + 10 * recordSize), 0);
     FailureLog log;
-    area.go(350);
+    area.go(11);  // just past the new end, where the view may still show zeros
     EXPECT_EQ(trimmed(area.str("TITLE")), "");
     EXPECT_EQ(log.infos(), std::vector<std::string>{"open error"});
+    area.go(350);
+    EXPECT_EQ(trimmed(area.str("TITLE")), "");
+    EXPECT_EQ(log.infos(), (std::vector<std::string>{"open error", "open error"}));
     area.go(5);
     EXPECT_EQ(trimmed(area.str("TITLE")), "Film 5");
 }

@@ -304,7 +304,7 @@ std::string_view Dbf::jumpRecord(uint32_t n, size_t upto) {
     const size_t rs = static_cast<size_t>(recordSize_);
     const uint64_t off = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(n - 1) * rs;
     // The view grows with the file (records appended since it was made).
-    if (map_.reach(file_.fd(), off + rs) && map_.copy(jumped_.data(), upto, off)) return {jumped_.data(), upto};
+    if (map_.reach(file_.fd(), off + rs) && copyFromView(jumped_.data(), upto, off)) return {jumped_.data(), upto};
     if (file_.readAt(jumped_.data(), rs, off) != rs) pastTheEnd();
     return {jumped_.data(), rs};
 }
@@ -315,9 +315,8 @@ void Dbf::scan(size_t upto, const std::function<void(const char*)>& each) {
     const uint64_t end = static_cast<uint64_t>(headerSize_) + static_cast<uint64_t>(count_) * rs;
     // Without a view, or with the file cut short under the count, the
     // records come through the read buffer, whole, which meets the file's
-    // end where it now is: a view can show the bytes past a new end as
-    // zeros up to the next large page instead of faulting.
-    if (count_ > 0 && (file_.size() < end || !map_.reach(file_.fd(), end))) {
+    // end where it now is.
+    if (count_ > 0 && !map_.reach(file_.fd(), end)) {
         for (uint32_t n = 1; n <= count_; ++n) each(record(n));
         return;
     }
@@ -327,9 +326,19 @@ void Dbf::scan(size_t upto, const std::function<void(const char*)>& each) {
     std::string prefix(upto, ' ');
     for (uint64_t off = headerSize_; off < end; off += rs) {
         map_.prefetch(off + ahead, upto);
-        if (!map_.copy(prefix.data(), upto, off)) pastTheEnd();
+        if (!copyFromView(prefix.data(), upto, off)) pastTheEnd();
         each(prefix.data());
     }
+}
+
+// A file cut short under the view can show zeros past its new end, up to
+// the next large page of the page cache, instead of faulting. A record
+// starts with its deletion flag, a blank or '*', so one that starts with a
+// zero byte is read again from the file, which answers where it now ends
+// (and gives a writer that did put a zero there its own bytes back).
+bool Dbf::copyFromView(char* out, size_t n, uint64_t off) {
+    if (!map_.copy(out, n, off)) return false;
+    return out[0] != '\0' || file_.readAt(out, n, off) == n;
 }
 
 void Dbf::prefetch(uint32_t n, size_t upto) const {

@@ -109,6 +109,9 @@ private:
     // file through the page cache, so their cost does not depend on the
     // table's size. Where the file cannot be mapped each is a read of its own.
     std::string_view jumpRecord(uint32_t n, size_t upto);
+    // The first n bytes of the record at off, from the view; false when they
+    // are no longer in the file.
+    bool copyFromView(char* out, size_t n, uint64_t off);
     [[noreturn]] void pastTheEnd();
 
     std::vector<char> cache_;
