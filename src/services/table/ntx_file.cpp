@@ -41,14 +41,12 @@ void Ntx::open(const std::filesystem::path& path, bool writable) {
     struct stat st {};
     if (::fstat(fresh.file.fd(), &st) != 0 || !S_ISREG(st.st_mode))
         throw FailureError(Failure{FailureKind::OpenError, "", path.string(), "not a plain file"});
-    const uint64_t size = fresh.file.size();
-    std::array<unsigned char, ntx::kPageSize> buf{};
-    if (size < ntx::kPageSize || fresh.file.readAt(buf.data(), buf.size(), 0) != buf.size())
-        ntx::corrupted(path, "file shorter than its header");
-    if (auto why = ntx::decodeHeader(buf.data(), size, fresh.hdr); !why.empty()) ntx::corrupted(path, why);
-    fresh.headerOnDisk = buf;
-    fresh.layout = {fresh.hdr.keySize, fresh.hdr.maxItems};
-    fresh.pagesEnd = (size + ntx::kPageSize - 1) / ntx::kPageSize * ntx::kPageSize;
+    std::array<unsigned char, ntx::kPageSize> raw{};
+    uint64_t end = 0;
+    ntx::Header hdr;
+    if (auto why = fresh.readHeaderPage(raw, end); !why.empty()) ntx::corrupted(path, why);
+    if (auto why = ntx::decodeHeader(raw.data(), end, hdr); !why.empty()) ntx::corrupted(path, why);
+    fresh.takeHeader(std::move(hdr), raw, end);
     fresh.page(fresh.hdr.root);
     if (writable) fresh.checkFreeList();
     *impl_ = std::move(fresh);
@@ -84,21 +82,16 @@ void Ntx::abandon() {
 bool Ntx::refresh() {
     Impl& m = *impl_;
     if (!m.file.isOpen() || m.damaged || m.dirtyCount != 0 || m.headerDirty) return false;
-    const uint64_t size = m.file.size();
-    const uint64_t pagesEnd = (size + ntx::kPageSize - 1) / ntx::kPageSize * ntx::kPageSize;
-    std::array<unsigned char, ntx::kPageSize> buf{};
-    if (size < ntx::kPageSize || m.file.readAt(buf.data(), buf.size(), 0) != buf.size())
-        m.damage("file shorter than its header");
-    if (pagesEnd == m.pagesEnd && buf == m.headerOnDisk) return false;
+    std::array<unsigned char, ntx::kPageSize> raw{};
+    uint64_t end = 0;
+    if (auto why = m.readHeaderPage(raw, end); !why.empty()) m.damage(why);
+    if (end == m.pagesEnd && raw == m.headerOnDisk) return false;
     ntx::Header fresh;
-    if (auto why = ntx::decodeHeader(buf.data(), size, fresh); !why.empty()) m.damage(why);
+    if (auto why = ntx::decodeHeader(raw.data(), end, fresh); !why.empty()) m.damage(why);
     // The work area made its keys for the index as it was opened.
     if (fresh.keyExpr != m.hdr.keyExpr || fresh.keySize != m.hdr.keySize || fresh.keyDec != m.hdr.keyDec)
         m.damage("key changed by another program");
-    m.headerOnDisk = buf;
-    m.hdr = std::move(fresh);
-    m.layout = {m.hdr.keySize, m.hdr.maxItems};
-    m.pagesEnd = pagesEnd;
+    m.takeHeader(std::move(fresh), raw, end);
     m.dropPages();
     m.invalidate();
     return true;
@@ -115,6 +108,21 @@ bool Ntx::unique() const { return impl_->hdr.unique; }
 void Ntx::Impl::damage(const std::string& why) {
     damaged = true;
     ntx::corrupted(path, why);
+}
+
+std::string Ntx::Impl::readHeaderPage(std::array<unsigned char, ntx::kPageSize>& raw, uint64_t& end) {
+    const uint64_t size = file.size();
+    if (size < ntx::kPageSize || file.readAt(raw.data(), raw.size(), 0) != raw.size())
+        return "file shorter than its header";
+    end = ntx::pagesEndFor(size);
+    return {};
+}
+
+void Ntx::Impl::takeHeader(ntx::Header h, const std::array<unsigned char, ntx::kPageSize>& raw, uint64_t end) {
+    headerOnDisk = raw;
+    hdr = std::move(h);
+    layout = {hdr.keySize, hdr.maxItems};
+    pagesEnd = end;
 }
 
 void Ntx::Impl::loadPage(uint32_t off, ntx::Page& out) {

@@ -59,7 +59,11 @@ struct Ntx::Impl {
 
     int ks() const { return layout.keySize; }
 
-    // --- pages (ntx_file.cpp) ---
+    // --- the header and pages (ntx_file.cpp) ---
+    // The header page as the file holds it now and where the file's pages
+    // end; empty when it could be read, else what is wrong.
+    std::string readHeaderPage(std::array<unsigned char, ntx::kPageSize>& raw, uint64_t& end);
+    void takeHeader(ntx::Header h, const std::array<unsigned char, ntx::kPageSize>& raw, uint64_t end);
     ntx::Page& page(uint32_t off);
     ntx::Page* cachedPage(uint32_t off) const {
         const size_t n = off / ntx::kPageSize;

@@ -68,7 +68,7 @@ void Page::setItem(int i, std::string_view key, uint32_t recno, int keySize) {
     keys.replace(static_cast<size_t>(i) * keySize, keySize, key.data(), keySize);
 }
 
-std::string decodeHeader(const unsigned char* buf, uint64_t fileSize, Header& h) {
+std::string decodeHeader(const unsigned char* buf, uint64_t pagesEnd, Header& h) {
     h.signature = get16(buf);
     if ((h.signature & 0xFF) != 6 && (h.signature & 0xFF) != 3) return "bad signature";
     h.version = get16(buf + 2);
@@ -82,7 +82,6 @@ std::string decodeHeader(const unsigned char* buf, uint64_t fileSize, Header& h)
     if (itemSize != h.keySize + 8) return "item size does not match the key size";
     if (h.keyDec >= h.keySize && h.keyDec != 0) return "key decimals out of range";
     if (h.maxItems < 2 || h.maxItems > maxItemsFor(h.keySize)) return "item count per page out of range";
-    const uint64_t pagesEnd = (fileSize + kPageSize - 1) / kPageSize * kPageSize;
     if (!pageOffsetSound(h.root, pagesEnd)) return "root page out of range";
     if (h.freeHead != 0 && !pageOffsetSound(h.freeHead, pagesEnd)) return "free page list out of range";
     const auto* expr = reinterpret_cast<const char*>(buf + 22);

@@ -20,6 +20,9 @@ constexpr size_t kMaxDepth = 32;  // no sane tree is this deep; deeper means a l
 // the item slots, plus the slot that carries only the right-most child.
 inline int maxItemsFor(int keySize) { return static_cast<int>((kPageSize - 2) / (keySize + 10)) - 1; }
 
+// Where the pages of a file of this size end: a last page cut short counts whole.
+inline uint64_t pagesEndFor(uint64_t fileSize) { return (fileSize + kPageSize - 1) / kPageSize * kPageSize; }
+
 // Where a page may lie in a file whose pages end at pagesEnd.
 inline bool pageOffsetSound(uint64_t off, uint64_t pagesEnd) {
     return off >= kPageSize && off % kPageSize == 0 && off + kPageSize <= pagesEnd;
@@ -76,7 +79,7 @@ struct Layout {
 };
 
 // Both return an empty string when the bytes are sound, else what is wrong.
-std::string decodeHeader(const unsigned char* buf, uint64_t fileSize, Header& out);
+std::string decodeHeader(const unsigned char* buf, uint64_t pagesEnd, Header& out);
 // pagesEnd: the first offset past the last page a child may name.
 std::string decodePage(const unsigned char* buf, uint32_t off, const Layout& layout, uint64_t pagesEnd, Page& out);
 
