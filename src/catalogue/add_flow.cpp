@@ -28,6 +28,10 @@ void VIDADD(State& st) {
         say(23, 16, "F1=Quik Info    PageUp=WordWrap    PageDown=Done");
         read();
         const int endKey = lastKey();
+        // Written now, a new record has its final number: a record another
+        // program appends meanwhile goes after it instead of taking the
+        // number remembered here.
+        st.main().flush();
         st.ZAT = st.main().recno();
         if (endKey == key::PgUp) {
             WORDWRAP(st, st.WW);

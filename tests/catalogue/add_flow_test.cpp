@@ -1,6 +1,7 @@
 // "Add Video": what the card, the "Another?" question and Esc leave in the
 // file and in the title count.
 #include "app/video_text.h"
+#include "support/child_process.h"
 #include "support/flow/video_flow_fixture.h"
 
 namespace mq::test {
@@ -86,6 +87,63 @@ TEST_P(AddFlow, LeavesRecordsAndTitleCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AddFlow, ::testing::ValuesIn(kAddCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another program (python3-dbf, which takes no locks) appends while the add
+// card is open: storing the new video puts it after that program's record,
+// and "C" and Esc must still work on the video just entered.
+struct PeerCase {
+    const char* name;
+    void (*afterStoring)(VideoFlowTest&);
+    std::vector<StoredVideo> records;  // in record order
+    double count;                      // the other program's record is counted at the next start
+};
+void PrintTo(const PeerCase& c, std::ostream* os) { *os << c.name; }
+class AddWhileAnotherProgramAppends : public VideoFlowTest, public ::testing::WithParamInterface<PeerCase> {};
+
+const PeerCase kPeerCases[] = {
+    {"ChangesGoToTheNewVideo",
+     [](VideoFlowTest& t) {
+         t.answer('C');
+         t.term().snapshot("again");
+         t.term().press(key::Enter);
+         t.term().press(key::CtrlY);
+         t.field("Aliens");
+         t.term().press(key::PgDn);
+         t.answer('N');
+     },
+     {kBefore, {2, "Brazil", false}, {7, "Aliens", false}}, 2},
+    {"EscMarksTheNewVideo",
+     [](VideoFlowTest& t) {
+         t.answer('C');
+         t.term().snapshot("again");
+         t.term().press(key::Esc);
+     },
+     {kBefore, {2, "Brazil", false}, {7, "Alien", true}}, 1},
+};
+
+TEST_P(AddWhileAnotherProgramAppends, CardAgainIsTheNewVideo) {
+    if (!pythonModuleInstalled("dbf")) GTEST_SKIP() << "python3-dbf is not installed for the Debian interpreter";
+    addVideos({{1, "Existing"}});
+    field("7");
+    field("Alien");
+    term().act([this] {
+        // python3-dbf takes a table by a ".dbf" name only.
+        std::filesystem::create_symlink(p.file("VIDEO.dat"), p.file("PEER.DBF"));
+        const std::string script = std::string(MQ_SOURCE_DIR) + "/tests/peers/scripts/dbf_append.py";
+        const ChildRun peer = runChild({"/usr/bin/python3", script, "PEER.DBF", "2 Brazil"}, p.home());
+        EXPECT_EQ(peer.exitCode, 0) << peer.err;
+    });
+    term().press(key::PgDn);
+    GetParam().afterStoring(*this);
+    EXPECT_EQ(run(VIDADD).ending, ProgramDriver::Ending::Returned);
+    EXPECT_TRUE(showsAt("again", 4, 30, "Alien "));
+    EXPECT_TRUE(showsAt("again", 2, 45, "   7"));
+    EXPECT_EQ(inRecordOrder(), GetParam().records);
+    EXPECT_EQ(st->FET, GetParam().count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AddWhileAnotherProgramAppends, ::testing::ValuesIn(kPeerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Page Up re-wraps the synopsis typed so far and offers the card again with
