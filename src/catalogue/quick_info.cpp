@@ -37,6 +37,15 @@ void gatherNumbers(State& st) {
     spare->close();
 }
 
+// A record appended on the add card is held back until it is written; when
+// another program has appended meanwhile, writing ours gives it a new number.
+// Written before the guard below remembers the record, it keeps its number
+// and the card goes on with it.
+void writeHeldBackRecord(State& st) {
+    WorkArea& current = st.db.current();
+    if (current.used() && current.path() == st.tablePath()) current.flush();
+}
+
 std::string inputColours(const State& st, bool blinking) {
     const std::string input = trimRight(st.E) + (blinking ? "*" : "") + "/" + trimRight(st.BAC);
     return input + "," + st.S + "/" + st.B + "," + st.B;
@@ -49,6 +58,7 @@ void shade(int row, int col, int width) { say(row, col, rep(176, width)); }
 void HELP(State& st) {
     ProcScope proc{"HELP"};
     const ScreenModesGuard screen;
+    writeHeldBackRecord(st);
     const WorkAreaGuard tables(st.db);
     const std::string colours = colour();
 

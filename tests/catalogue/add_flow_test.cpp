@@ -1,7 +1,6 @@
 // "Add Video": what the card, the "Another?" question and Esc leave in the
 // file and in the title count.
 #include "app/video_text.h"
-#include "support/child_process.h"
 #include "support/flow/video_flow_fixture.h"
 
 namespace mq::test {
@@ -89,8 +88,7 @@ TEST_P(AddFlow, LeavesRecordsAndTitleCount) {
 INSTANTIATE_TEST_SUITE_P(Cases, AddFlow, ::testing::ValuesIn(kAddCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Another program (python3-dbf, which takes no locks) appends while the add
-// card is open: storing the new video puts it after that program's record,
+// Another program appends while the add card is open: storing the new video puts it after that program's record,
 // and "C" and Esc must still work on the video just entered.
 struct PeerCase {
     const char* name;
@@ -123,17 +121,11 @@ const PeerCase kPeerCases[] = {
 };
 
 TEST_P(AddWhileAnotherProgramAppends, CardAgainIsTheNewVideo) {
-    if (!pythonModuleInstalled("dbf")) GTEST_SKIP() << "python3-dbf is not installed for the Debian interpreter";
+    if (!anotherProgramInstalled()) GTEST_SKIP() << "python3-dbf is not installed for the Debian interpreter";
     addVideos({{1, "Existing"}});
     field("7");
     field("Alien");
-    term().act([this] {
-        // python3-dbf takes a table by a ".dbf" name only.
-        std::filesystem::create_symlink(p.file("VIDEO.dat"), p.file("PEER.DBF"));
-        const std::string script = std::string(MQ_SOURCE_DIR) + "/tests/peers/scripts/dbf_append.py";
-        const ChildRun peer = runChild({"/usr/bin/python3", script, "PEER.DBF", "2 Brazil"}, p.home());
-        EXPECT_EQ(peer.exitCode, 0) << peer.err;
-    });
+    appendByAnotherProgram("2 Brazil");
     term().press(key::PgDn);
     GetParam().afterStoring(*this);
     EXPECT_EQ(run(VIDADD).ending, ProgramDriver::Ending::Returned);

@@ -265,5 +265,23 @@ TEST_F(VideoFlowTest, QuickInfoOnTheAddCardAfterTheTapeNumber) {
     EXPECT_EQ(titleCount(), 4);
 }
 
+// Another program appends while the add card is open, and F1 writes the new
+// record meanwhile: the card goes on with the new record, not with the one
+// that took its number.
+TEST_F(VideoFlowTest, QuickInfoOnTheAddCardAfterAnotherProgramAppended) {
+    if (!anotherProgramInstalled()) GTEST_SKIP() << "python3-dbf is not installed for the Debian interpreter";
+    addVideos({{1, "One"}});
+    field("7");
+    appendByAnotherProgram("2 Two");
+    term().press(key::F1);
+    term().type("x");
+    field("Seven");
+    term().press(key::PgDn);
+    answer('N');
+    run(VIDADD);
+    EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{1, "One"}, {2, "Two"}, {7, "Seven"}}));
+    EXPECT_EQ(titleCount(), 2);
+}
+
 }  // namespace
 }  // namespace mq::test

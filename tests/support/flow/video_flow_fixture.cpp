@@ -1,10 +1,12 @@
 #include "support/flow/video_flow_fixture.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 
 #include "app/record_card.h"
 #include "app/video_text.h"
+#include "support/child_process.h"
 
 namespace mq::test {
 
@@ -67,6 +69,19 @@ std::vector<StoredVideo> VideoFlowTest::inIndexOrder() {
     std::vector<StoredVideo> out;
     for (area.goTop(); !area.eof(); area.skip(1)) out.push_back(current(area));
     return out;
+}
+
+bool VideoFlowTest::anotherProgramInstalled() { return pythonModuleInstalled("dbf"); }
+
+void VideoFlowTest::appendByAnotherProgram(const std::string& video) {
+    term().act([this, video] {
+        // python3-dbf takes a table by a ".dbf" name only.
+        std::error_code ec;
+        std::filesystem::create_symlink(p.file(st->TT), p.file("PEER.DBF"), ec);
+        const std::string script = std::string(MQ_SOURCE_DIR) + "/tests/peers/scripts/dbf_append.py";
+        const ChildRun peer = runChild({"/usr/bin/python3", script, "PEER.DBF", video}, p.home());
+        EXPECT_EQ(peer.exitCode, 0) << peer.err;
+    });
 }
 
 void VideoFlowTest::field(const std::string& text) { term().type(text + "\r"); }

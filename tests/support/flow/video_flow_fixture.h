@@ -38,6 +38,12 @@ public:
     std::vector<StoredVideo> inIndexOrder();   // through DD:SS, live records only
     double titleCount() const { return p.settingNumber("COLOUR.SET", "FET"); }
 
+    // Another program (python3-dbf, which takes no locks) appends "TNUM
+    // TITLE" to the catalogue while the flow runs, at this point of the keys.
+    // A test that uses it first skips when python3-dbf is not installed.
+    static bool anotherProgramInstalled();
+    void appendByAnotherProgram(const std::string& video);
+
     // The card's field values as typed keys: text, then Enter.
     void field(const std::string& text);
     // A one-character answer ("Another?", "Are You Sure?").
