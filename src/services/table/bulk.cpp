@@ -151,6 +151,9 @@ void carryField(const FieldDef& to, char* dst, const FieldDef& from, std::string
 
 bool WorkArea::appendFrom(std::string_view path) {
     Impl& a = *impl_;
+    // Records already written stay in the table when a write fails (a full
+    // disk): a retry goes on after them instead of appending them twice.
+    uint32_t carried = 0;
     return guarded("APPEND", path, [&] {
         a.requireTable("APPEND");
         a.commit();
@@ -189,7 +192,7 @@ bool WorkArea::appendFrom(std::string_view path) {
         std::string rec;
         if (!a.holdHeader()) throw FailureError({FailureKind::LockRequired, "APPEND", a.given, "another program is appending"});
         a.beginChange();
-        for (uint32_t n = 1; n <= src.count(); ++n) {
+        for (uint32_t n = carried + 1; n <= src.count(); ++n) {
             const char* from = src.record(n);
             rec = a.blank;
             rec[0] = from[0] == '*' ? '*' : ' ';
@@ -201,6 +204,7 @@ bool WorkArea::appendFrom(std::string_view path) {
             }
             const uint32_t at = a.dbf.count() + 1;
             a.dbf.write(at, rec.data());
+            carried = n;
             a.insertKeys(at, rec.data());
         }
         a.commit();
