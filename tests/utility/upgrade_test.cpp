@@ -179,5 +179,11 @@ TEST_F(UpgradeOnAFullDrive, RetryAfterMakingRoomAppendsTheOlderRecordsOnce) {
     EXPECT_EQ(titleCount(), 21);
 }
 
+// The drive that filled is the catalogue's, not the older table's.
+TEST_F(UpgradeOnAFullDrive, TheFullDriveNamedIsTheCatalogues) {
+    upgradeUntilFullThenRetry();
+    EXPECT_TRUE(showsAt("full", 0, 0, "Disk Full On Drive D! Free Some Space, {R}etry,{A}bort? (R/A)"));
+}
+
 }  // namespace
 }  // namespace mq::test
