@@ -106,13 +106,15 @@ bool tapeOrder(State& st) {
 }
 
 // The videos from the current record that share its tape number, at most
-// one label's worth; the table is left on the video after them.
+// one label's worth; the table is left on the video after them. The current
+// video always starts the label, also when its number equals nothing (odd
+// bytes in the field read as NaN).
 std::vector<LabelVideo> nextTape(WorkArea& area, double number) {
     std::vector<LabelVideo> videos;
-    while (!area.eof() && area.num("TNUM") == number && videos.size() < kVideosPerLabel) {
+    do {
         videos.push_back({num4(area.num("START")), area.str("TITLE")});
         area.skip(1);
-    }
+    } while (!area.eof() && area.num("TNUM") == number && videos.size() < kVideosPerLabel);
     return videos;
 }
 

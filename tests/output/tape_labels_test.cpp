@@ -3,10 +3,12 @@
 // from the print pause, and the clean-up.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "output/output_fixture.h"
 #include "output/outputs_menu.h"
+#include "services/base/paths.h"
 
 namespace mq::test {
 namespace {
@@ -135,6 +137,37 @@ TEST_F(LabelTest, FrontLabelOfOneVideo) {
     const std::vector<std::string> lines = printedLines(printed());
     const std::vector<std::string> expected = {"        " + big("   7"), "", "  15  " + stored("Alien", 30), " ", "", kReset};
     EXPECT_EQ(lines, expected);
+}
+
+// A tape number field holding odd bytes (here "nan", which reads as no
+// number at all) still gets its label, and the run goes on to the next tape.
+TEST_F(LabelTest, ATapeNumberOfOddBytesStillGetsALabel) {
+    Video odd;
+    odd.tnum = 4321;
+    odd.title = "Odd";
+    add(odd);
+    Video next;
+    next.tnum = 5;
+    next.title = "Next";
+    add(next);
+    st->db.closeAll();
+    const std::filesystem::path table = *hostPath(st->tablePath());
+    {
+        std::fstream file(table, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(file), {});
+        const size_t at = bytes.find("4321");
+        ASSERT_NE(at, std::string::npos);
+        file.seekp(static_cast<std::streamoff>(at));
+        file.write(" nan", 4);
+    }
+    ASSERT_TRUE(openCatalogue(*st));
+    labels("F", "NY");
+    EXPECT_EQ(runOutputs().ending, ProgramDriver::Ending::Returned);
+    const std::vector<std::string> lines = printedLines(printed());
+    ASSERT_EQ(lines.size(), 12u);
+    // Two labels of one video, in the catalogue's title order.
+    EXPECT_EQ(lines[2], "   0  " + stored("Next", 30));
+    EXPECT_EQ(lines[8], "   0  " + stored("Odd", 30));
 }
 
 std::vector<std::string> alignmentLabel(bool isFront) {
