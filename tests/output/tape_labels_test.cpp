@@ -280,6 +280,27 @@ TEST_F(TitleOrder, TheTemporaryIndexPutsTheTapeTogetherAndTheNormalIndexComesBac
     EXPECT_FALSE(temporaryIndexOnDisk());
 }
 
+// A catalogue whose data file is named TEMP has TEMP.NTX as its own index:
+// a label run, with or without the tape-number order, leaves it as it was.
+TEST_F(TitleOrder, ACatalogueNamedTempKeepsItsIndex) {
+    for (const char* answers : {"NY", "NN"}) {
+        SCOPED_TRACE(answers);
+        labels("F", answers);
+        run([&](State& s) {
+            s.SS = "TEMP";
+            s.main().indexOn("TITLE", s.indexPath());
+            s.main().goTop();
+            VIDLNL(s);
+        });
+        ASSERT_TRUE(temporaryIndexOnDisk());
+        EXPECT_FALSE(std::filesystem::exists(p.home() / "TEMP_.NTX"));  // the run's own index is gone
+        const std::vector<StoredVideo> order = inIndexOrder();
+        ASSERT_EQ(order.size(), 3u);
+        EXPECT_EQ(order[0].title + order[1].title + order[2].title, "ABC");
+        ASSERT_TRUE(openCatalogue(*st));
+    }
+}
+
 TEST_F(TitleOrder, APartlySelectedTapeCarriesTheSelectedVideosAlone) {
     labels("S", "NN");
     runInTitleOrder([](const WorkArea& a) { return a.str("TITLE")[0] != 'C'; });
