@@ -157,6 +157,21 @@ TEST_F(Import, AWorkTableThatCannotBeMadeAsksToTryAnother) {
     EXPECT_EQ(after, before);
 }
 
+// A DOS end-of-file mark (Ctrl+Z) ends the file's text: what the list shows
+// is what the entry keeps (a memo text cannot hold the mark).
+TEST_F(Import, TheEndOfFileMarkEndsTheText) {
+    std::ofstream(p.home() / "Drafts" / "Marked.txt", std::ios::binary) << "one\r\ntwo\x1Athree\r\nfour\r\n";
+    keys({key::F4, key::F7, "T:\\DRAFTS\\MARKED.TXT", key::Enter});
+    term().snapshot("list");
+    keys({key::F5, key::Down, key::Down, key::Enter, key::Esc, key::F2, key::Enter, key::Enter, "I", key::Esc});
+    request("VIDUP", "", 5, 20);
+    EXPECT_TRUE(shows("list", 3, 60, "Line 2 of 2"));
+    EXPECT_TRUE(shows("list", 7, 1, " two "));
+    const auto t = texts();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(help::trimBoth(t[1]), "one two");
+}
+
 // The name typed the Linux way, in other letters' case than on the disk.
 TEST_F(Import, ALinuxPathInAnyLetterCase) {
     std::string typed = p.home().string() + "/drafts/TEXT.TXT";
