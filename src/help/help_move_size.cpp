@@ -26,7 +26,6 @@ bool directionsOf(int code, Directions& d) {
 }
 
 constexpr int kLastRow = kRows - 1, kLastCol = kCols - 1;
-constexpr int kLeastHeight = 5, kLeastWidth = 10;
 
 }  // namespace
 

@@ -39,14 +39,18 @@ std::string HELPREAD(Request& r, int row, int col, std::string text) {
             at = 0;
             rewrite();
         } else if (k == key::F1 && r.picking) {
+            // The list leaves its choice where the request keeps the key it
+            // looks up, which the help window needs again after the search.
+            const std::string keptFind = r.find;
             HELPINDX(r, ListKind::Keywords);
+            const std::string picked = r.find;
+            r.find = keptFind;
             if (r.key == key::Esc) {
                 setColour(colours);
                 continue;
             }
-            text = r.find;
+            text = picked;
             text.resize(width, ' ');
-            r.find.clear();
             r.key = key::Enter;
             break;
         } else if (k == key::Right) {

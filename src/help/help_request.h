@@ -78,7 +78,10 @@ private:
 void HELPWIND(Request& r, int lines);
 void HELPTITL(Request& r);
 // Corners of the entry's window and its line count, from the current record.
+// A stored window is opened at least as large as the mover makes one.
 Window windowFor(const Request& r, const std::string& text, int& lines);
+// The least window of the mover: bottom - top and right - left.
+constexpr int kLeastHeight = 5, kLeastWidth = 10;
 
 // --- the screens of a request ---
 void HELPSHOW(Request& r);

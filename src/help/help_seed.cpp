@@ -35,18 +35,41 @@ std::string readStamp(const fs::path& dir) {
     return text;
 }
 
-// Each file to a temporary name and renamed into place, the table last, so
-// an interrupted copy leaves no table over a missing memo file.
+// A copy in progress: each file beside its name with ".new", and the stamp
+// of the copy written there once every file is complete.
+fs::path pending(const fs::path& dir, const char* name) { return dir / (std::string(name) + ".new"); }
+
+// Puts the files of a complete copy in place, the stamp last. A start that
+// finds the copy's stamp still pending finishes the copy this way, so an
+// interruption never leaves old and new files of the table side by side.
+bool finishCopy(const fs::path& dir) {
+    std::error_code ec;
+    for (const char* name : kFiles)
+        if (fs::exists(pending(dir, name), ec)) {
+            fs::rename(pending(dir, name), dir / name, ec);
+            if (ec) return false;
+        }
+    fs::rename(pending(dir, kStamp), dir / kStamp, ec);
+    return !ec;
+}
+
+// Every file is copied before any is replaced: a copy that fails part way
+// leaves the table, its memo file and its indexes as they were.
 bool copyShipped(const fs::path& shipped, const fs::path& dir, const std::string& sum) {
     std::error_code ec;
-    for (int i = 4; i >= 0; --i) {
-        const fs::path target = dir / kFiles[i], temporary = dir / (std::string(kFiles[i]) + ".new");
-        if (!fs::copy_file(shipped / kFiles[i], temporary, fs::copy_options::overwrite_existing, ec)) return false;
-        fs::rename(temporary, target, ec);
-        if (ec) return false;
+    bool copied = true;
+    for (const char* name : kFiles)
+        copied = copied && fs::copy_file(shipped / name, pending(dir, name), fs::copy_options::overwrite_existing, ec);
+    if (copied) {
+        std::ofstream stamp(pending(dir, kStamp));
+        copied = static_cast<bool>(stamp << sum << "\n" << std::flush);
     }
-    std::ofstream(dir / kStamp) << sum << "\n";
-    return true;
+    if (!copied) {
+        for (const char* name : kFiles) fs::remove(pending(dir, name), ec);
+        fs::remove(pending(dir, kStamp), ec);
+        return false;
+    }
+    return finishCopy(dir);
 }
 
 }  // namespace
@@ -73,6 +96,8 @@ std::optional<fs::path> shippedHelpDirectory() {
 }
 
 bool seedHelpTable(const fs::path& shipped, const fs::path& programDir) {
+    std::error_code ec;
+    if (fs::exists(pending(programDir, kStamp), ec) && !finishCopy(programDir)) return false;
     const std::string shippedSum = checksum(shipped);
     if (shippedSum.empty()) return false;
     const std::string present = checksum(programDir);

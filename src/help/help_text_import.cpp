@@ -140,11 +140,26 @@ std::string lineList(Request& r, WorkArea& lines) {
     return m.text;
 }
 
+// The work table made, closed and erased without the request's failure
+// handling, which would end the request and drop the text being edited (or,
+// from a destructor, end the program): a work table that cannot be made has
+// its own message.
+bool makeWorkTable() {
+    const FailureHandlerScope quiet([](const Failure&) { return false; });
+    eraseFile(kWorkTable);
+    return createTable(kWorkTable, {{"MARK", 'C', 1, 0}, {"LINE", 'C', 76, 0}});
+}
+
+void eraseWorkTable(WorkArea* lines) {
+    const FailureHandlerScope quiet([](const Failure&) { return false; });
+    if (lines) lines->close();
+    eraseFile(kWorkTable);
+}
+
 }  // namespace
 
 std::string HELPIMPT(Request& r, const std::string& file, std::string& message) {
-    eraseFile(kWorkTable);
-    if (!createTable(kWorkTable, {{"MARK", 'C', 1, 0}, {"LINE", 'C', 76, 0}})) {
+    if (!makeWorkTable()) {
         message = "Cannot create temporary work file.  ";
         return {};
     }
@@ -152,10 +167,7 @@ std::string HELPIMPT(Request& r, const std::string& file, std::string& message) 
     WorkArea* free = ws.selectFree();
     struct Erased {
         WorkArea* lines;
-        ~Erased() {
-            if (lines) lines->close();
-            eraseFile(kWorkTable);
-        }
+        ~Erased() { eraseWorkTable(lines); }
     } erased{free};
     if (!free || !HELPOPEN(*free, kWorkTable, OpenMode::Exclusive)) {
         message = "Cannot open temporary work file.  ";

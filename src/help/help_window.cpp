@@ -141,8 +141,12 @@ Window windowFor(const Request& r, const std::string& text, int& lines) {
     const WorkArea& t = r.table;
     const int storedTop = static_cast<int>(t.num("HELPTROW")), storedRows = static_cast<int>(t.num("HELPNROW"));
     if (storedTop != 0 || storedRows != 0) {
+        // A table edited elsewhere may hold a window too small for its
+        // frame, legend and text area.
         const int left = static_cast<int>(t.num("HELPLCOL"));
-        const Window w{storedTop, left, storedTop + storedRows, left + static_cast<int>(t.num("HELPNCOL"))};
+        const int rows = std::max(storedRows, kLeastHeight);
+        const int cols = std::max(static_cast<int>(t.num("HELPNCOL")), kLeastWidth);
+        const Window w{storedTop, left, storedTop + rows, left + cols};
         lines = lineCount(text, w.right - w.left - 6);
         return w;
     }

@@ -33,7 +33,12 @@ int dosError(int error, const fs::path& file) {
 }
 
 void LineSplitter::feed(std::string_view block) {
+    if (ended_) return;
     for (const char c : block) {
+        if (c == '\x1A') {
+            ended_ = true;
+            return;
+        }
         if (c == '\n' && afterCr_) {
             afterCr_ = false;
             continue;

@@ -30,7 +30,9 @@ constexpr size_t kImportLineWidth = 76;
 // when the two bytes of CR LF lie in different blocks; a line runs on across
 // block edges. Each line is handed on without its leading and trailing
 // blanks, cut to 76 characters. The text after the last line end is the last
-// line, empty when the file ends with a line end.
+// line, empty when the file ends with a line end. A DOS end-of-file mark
+// (Ctrl+Z, 0x1A) ends the text: a memo text cannot hold one, so nothing
+// after it could be kept.
 class LineSplitter {
 public:
     explicit LineSplitter(std::function<void(const std::string&)> line) : line_(std::move(line)) {}
@@ -43,6 +45,7 @@ private:
     std::string current_;
     bool started_ = false;  // a character other than a blank came
     bool afterCr_ = false;  // the last byte was a CR: an LF now belongs to it
+    bool ended_ = false;    // the end-of-file mark came
 };
 
 }  // namespace mq::help

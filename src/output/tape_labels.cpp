@@ -76,6 +76,11 @@ void printTestLabel(const State& st, LabelKind kind) {
     qout("\r");
 }
 
+// The temporary tape-number index on the data drive: TEMP, unless the
+// catalogue's own index has that name (a data file called TEMP, in any
+// letter case), which a label run must neither build over nor erase.
+std::string temporaryIndex(const State& st) { return st.DD + (upperAZ(st.SS) == "TEMP" ? ":TEMP_" : ":TEMP"); }
+
 // Test labels while the user answers a capital Y. False when the question
 // ended with Esc.
 bool alignmentTest(State& st, LabelKind kind) {
@@ -99,20 +104,22 @@ bool tapeOrder(State& st) {
         return false;
     if (answer == "N" || answer == "n") {
         WorkArea& area = st.main();
-        area.indexOn("TNUM", st.DD + ":TEMP");
+        area.indexOn("TNUM", temporaryIndex(st));
         area.goTop();
     }
     return true;
 }
 
 // The videos from the current record that share its tape number, at most
-// one label's worth; the table is left on the video after them.
+// one label's worth; the table is left on the video after them. The current
+// video always starts the label, also when its number equals nothing (odd
+// bytes in the field read as NaN).
 std::vector<LabelVideo> nextTape(WorkArea& area, double number) {
     std::vector<LabelVideo> videos;
-    while (!area.eof() && area.num("TNUM") == number && videos.size() < kVideosPerLabel) {
+    do {
         videos.push_back({num4(area.num("START")), area.str("TITLE")});
         area.skip(1);
-    }
+    } while (!area.eof() && area.num("TNUM") == number && videos.size() < kVideosPerLabel);
     return videos;
 }
 
@@ -146,7 +153,7 @@ void cleanUp(State& st) {
     WorkArea& area = st.main();
     area.setIndex({st.indexPath()});
     area.goTop();
-    const std::string temporary = st.DD + ":TEMP.NTX";
+    const std::string temporary = temporaryIndex(st) + ".NTX";
     if (fileExists(temporary)) eraseFile(temporary);
     setConsole(true);
 }

@@ -20,9 +20,12 @@ void buildForSpeed(State& st) {
     say(11, 24, "This May Take Up To 10 Minutes.");
     say(12, 24, "{You May Want To Take A Break!}");
     markGhosts(st);
-    if (!st.main().pack()) return;
-    WORK(st);
-    if (!st.main().sortInPlace({"START", "TITLE", "TNUM"})) return;
+    // The count follows the ghosts marked and the pack, whether or not the
+    // pack or the sort found room.
+    if (st.main().pack()) {
+        WORK(st);
+        st.main().sortInPlace({"START", "TITLE", "TNUM"});
+    }
     countTitles(st);
 }
 

@@ -22,7 +22,9 @@ void ghostBuster(State& st) {
     say(12, 32, "Ghost Buster !!!");
     markGhosts(st);
     WORK(st);
-    if (st.main().pack()) countTitles(st);
+    // A pack that found no room leaves the ghosts marked, no longer videos.
+    st.main().pack();
+    countTitles(st);
 }
 
 }  // namespace mq

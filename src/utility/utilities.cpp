@@ -72,8 +72,15 @@ void VIDUTIL(State& st) {
         if (lastKey() == key::Esc) return;
         const ScreenImage kept = saveScreen();
         if (choice > kBuildForSpeed || roomForCopy(st)) runItem(st, choice);
-        restoreScreen(choice == kDefaultSetUp ? st.MAIN : kept);
-        openCatalogue(st);
+        if (choice == kDefaultSetUp) {
+            restoreScreen(st.MAIN);
+            // The set-up may have put other data files in use, or new empty
+            // ones: the title count is taken from them.
+            openCatalogueChecked(st);
+        } else {
+            restoreScreen(kept);
+            openCatalogue(st);
+        }
     }
 }
 

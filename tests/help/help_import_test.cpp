@@ -138,6 +138,40 @@ INSTANTIATE_TEST_SUITE_P(Messages, ImportRefused,
                                            Refusal{"AFolder", "T:\\DRAFTS", "Can't open file, DOS error 5.  "}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The work table of lines cannot be made (a folder holds its name): the
+// dialog says so and asks again, and the editor goes on with its text.
+TEST_F(Import, AWorkTableThatCannotBeMadeAsksToTryAnother) {
+    const fs::path folder = p.home() / "_F_L_V_U.DBF";
+    fs::create_directory(folder);
+    std::ofstream(folder / "kept") << "x";
+    useEntries({entry("VIDUP|", "Shown", "Kept words")}, "/B2/C1/D1/E1/M1/S1");
+    keys({key::F4, key::F7, "A", "T:\\DRAFTS\\TEXT.TXT", key::Enter});
+    term().snapshot("ask");
+    keys({"N"});
+    term().snapshot("back");
+    keys({key::Esc, key::Esc});
+    request("VIDUP", "", 5, 20);
+    fs::remove_all(folder);
+    EXPECT_TRUE(shows("ask", 13, 5, "Cannot create temporary work file.  Try another? (Y/N): [ ]"));
+    EXPECT_TRUE(shows("back", 7, 11, "Kept words"));
+    EXPECT_EQ(after, before);
+}
+
+// A DOS end-of-file mark (Ctrl+Z) ends the file's text: what the list shows
+// is what the entry keeps (a memo text cannot hold the mark).
+TEST_F(Import, TheEndOfFileMarkEndsTheText) {
+    std::ofstream(p.home() / "Drafts" / "Marked.txt", std::ios::binary) << "one\r\ntwo\x1Athree\r\nfour\r\n";
+    keys({key::F4, key::F7, "T:\\DRAFTS\\MARKED.TXT", key::Enter});
+    term().snapshot("list");
+    keys({key::F5, key::Down, key::Down, key::Enter, key::Esc, key::F2, key::Enter, key::Enter, "I", key::Esc});
+    request("VIDUP", "", 5, 20);
+    EXPECT_TRUE(shows("list", 3, 60, "Line 2 of 2"));
+    EXPECT_TRUE(shows("list", 7, 1, " two "));
+    const auto t = texts();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(help::trimBoth(t[1]), "one two");
+}
+
 // The name typed the Linux way, in other letters' case than on the disk.
 TEST_F(Import, ALinuxPathInAnyLetterCase) {
     std::string typed = p.home().string() + "/drafts/TEXT.TXT";

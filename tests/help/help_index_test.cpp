@@ -235,6 +235,29 @@ TEST_F(KeywordSearch, F1InAKeywordFieldPicksFromTheKeywordList) {
     EXPECT_TRUE(shows("found", 13, 32, "Help on PRINTER"));
 }
 
+// The keyword list opened from a search word, left or picked from, then the
+// search given up: the window shows the request's own entry again.
+TEST_F(KeywordSearch, TheKeywordListLeavesTheRequestsEntryInPlace) {
+    term().press(key::F7);
+    term().press(key::F1);
+    term().press(key::Esc);  // out of the list
+    term().press(key::Esc);  // out of the search
+    term().snapshot("afterLeaving");
+    term().press(key::F7);
+    term().press(key::F1);
+    term().type("P");
+    term().press(key::Enter);  // PRINT picked
+    term().type("NONE");
+    term().press(key::Enter);
+    term().type("and");  // no entry has both
+    term().type("n");    // no other search
+    term().snapshot("afterPicking");
+    term().press(key::Esc);
+    request("VIDUP", "", 5, 10);
+    EXPECT_TRUE(shows("afterLeaving", 13, 33, "Help on START"));
+    EXPECT_TRUE(shows("afterPicking", 13, 33, "Help on START"));
+}
+
 TEST_F(KeywordSearch, NoMatchAsksToTryAnother) {
     term().press(key::F7);
     term().type("NOTHING");

@@ -234,6 +234,59 @@ TEST_F(Seeding, ATableTheUserChangedIsNeverOverwritten) {
     EXPECT_EQ(titleAtHome(), "Mine");
 }
 
+// A copy that fails part way (here the table's own file cannot be written)
+// leaves the table, its memo file and its indexes all as they were, and the
+// next start copies the newer table in full.
+TEST_F(Seeding, ACopyThatFailsPartWayLeavesTheTableAsItWas) {
+    const auto textAtHome = [this] {
+        Workspace ws;
+        WorkArea& a = *ws.selectFree();
+        if (!a.use((home.path() / "HELP.PLS").string())) return std::string();
+        return a.str("HELPTEXT");
+    };
+    ASSERT_TRUE(help::writeHelpTable(shipped.path(), {entry("A|", "First", "first text")}));
+    ASSERT_TRUE(help::seedHelpTable(shipped.path(), home.path()));
+    const auto bytes = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string keyIndex = bytes(home.path() / "HELP.PXS");
+    ASSERT_TRUE(help::writeHelpTable(shipped.path(), {entry("B|", "Second", "second, longer text"),
+                                                      entry("A|", "Third", "third text")}));
+    fs::create_directory(home.path() / "HELP.PLS.new");
+    EXPECT_FALSE(help::seedHelpTable(shipped.path(), home.path()));
+    EXPECT_EQ(titleAtHome(), "First");
+    EXPECT_EQ(textAtHome(), "first text");
+    EXPECT_TRUE(bytes(home.path() / "HELP.PXS") == keyIndex);
+
+    fs::remove(home.path() / "HELP.PLS.new");
+    EXPECT_TRUE(help::seedHelpTable(shipped.path(), home.path()));
+    EXPECT_EQ(titleAtHome(), "Second");
+    EXPECT_EQ(textAtHome(), "second, longer text");
+}
+
+// A copy interrupted while its files were being put in place (the memo file
+// already new, the rest still beside their names) is finished by the next
+// start, not taken for a table the user changed.
+TEST_F(Seeding, ACopyInterruptedWhilePuttingFilesInPlaceIsFinished) {
+    ship("First");
+    ASSERT_TRUE(help::seedHelpTable(shipped.path(), home.path()));
+    ship("Second");
+    TempDir complete;
+    ASSERT_TRUE(help::seedHelpTable(shipped.path(), complete.path()));
+    fs::copy_file(complete.path() / "HELP.DBT", home.path() / "HELP.DBT", fs::copy_options::overwrite_existing);
+    for (const char* name : {"HELP.PLS", "HELP.PXS", "HELP.PXI", "HELP.PXK", "HELP.SUM"})
+        fs::copy_file(complete.path() / name, home.path() / (std::string(name) + ".new"));
+    EXPECT_TRUE(help::seedHelpTable(shipped.path(), home.path()));
+    EXPECT_EQ(titleAtHome(), "Second");
+    for (const char* name : {"HELP.PLS", "HELP.DBT", "HELP.PXS", "HELP.PXI", "HELP.PXK", "HELP.SUM"}) {
+        EXPECT_FALSE(fs::exists(home.path() / (std::string(name) + ".new"))) << name;
+        std::ifstream a(home.path() / name, std::ios::binary), b(complete.path() / name, std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(a), {}) == std::string(std::istreambuf_iterator<char>(b), {}))
+            << name;
+    }
+}
+
 TEST_F(HelpTest, ARequestLeavesTheShippedTableUnchanged) {
     const auto sum = [this] {
         std::ifstream in(p.file("HELP.SUM"));

@@ -86,6 +86,19 @@ TEST_F(HelpTest, StoredWindowCutsTheHeading) {
     EXPECT_TRUE(shows("help", 12, 12, "Esc=Cancel  F1=Ind║"));
 }
 
+// A stored window narrower than its frame and margins (a table edited
+// elsewhere) still opens, and Esc gives the screen back.
+TEST_F(HelpTest, StoredWindowTooNarrowForItsTextStillOpens) {
+    help::SourceEntry e = entry("VIDUP|AF", "Narrow", "Text");
+    e.top = 5, e.left = 10, e.rows = 8, e.cols = 2;
+    useEntries({e});
+    term().snapshot("help");
+    term().press(key::Esc);
+    request("VIDUP", "AF", 20, 20);
+    EXPECT_TRUE(shows("help", 5, 10, "╔"));
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(HelpTest, ReferredTextIsShownUnderTheEntrysOwnTitle) {
     help::SourceEntry e = entry("VIDUP|AF", "Own Title", "");
     e.referred = help::sourceKey("VIDADD|AF");

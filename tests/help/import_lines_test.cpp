@@ -48,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"CutAt76", std::string(77, 'y') + "\n", 1000, {std::string(76, 'y'), ""}},
                       SplitCase{"BlanksTrimmedBeforeTheCut", "   " + std::string(76, 'z') + "tail  \n", 1000,
                                 {std::string(76, 'z'), ""}},
-                      SplitCase{"TrailingBlanksGo", "  word  \n", 3, {"word", ""}}),
+                      SplitCase{"TrailingBlanksGo", "  word  \n", 3, {"word", ""}},
+                      SplitCase{"TheEndOfFileMarkEndsTheText", "one\r\ntwo\x1Athree\r\nfour", 5, {"one", "two"}},
+                      SplitCase{"AMarkAfterTheLastLineEnd", "one\r\n\x1A", 1000, {"one", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ErrorCase {

@@ -3,10 +3,12 @@
 // from the print pause, and the clean-up.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "output/output_fixture.h"
 #include "output/outputs_menu.h"
+#include "services/base/paths.h"
 
 namespace mq::test {
 namespace {
@@ -137,6 +139,37 @@ TEST_F(LabelTest, FrontLabelOfOneVideo) {
     EXPECT_EQ(lines, expected);
 }
 
+// A tape number field holding odd bytes (here "nan", which reads as no
+// number at all) still gets its label, and the run goes on to the next tape.
+TEST_F(LabelTest, ATapeNumberOfOddBytesStillGetsALabel) {
+    Video odd;
+    odd.tnum = 4321;
+    odd.title = "Odd";
+    add(odd);
+    Video next;
+    next.tnum = 5;
+    next.title = "Next";
+    add(next);
+    st->db.closeAll();
+    const std::filesystem::path table = *hostPath(st->tablePath());
+    {
+        std::fstream file(table, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(file), {});
+        const size_t at = bytes.find("4321");
+        ASSERT_NE(at, std::string::npos);
+        file.seekp(static_cast<std::streamoff>(at));
+        file.write(" nan", 4);
+    }
+    ASSERT_TRUE(openCatalogue(*st));
+    labels("F", "NY");
+    EXPECT_EQ(runOutputs().ending, ProgramDriver::Ending::Returned);
+    const std::vector<std::string> lines = printedLines(printed());
+    ASSERT_EQ(lines.size(), 12u);
+    // Two labels of one video, in the catalogue's title order.
+    EXPECT_EQ(lines[2], "   0  " + stored("Next", 30));
+    EXPECT_EQ(lines[8], "   0  " + stored("Odd", 30));
+}
+
 std::vector<std::string> alignmentLabel(bool isFront) {
     const std::string p = pitch12(), x25(25, 'X'), x26(26, 'X'), x30(30, 'X');
     if (isFront)
@@ -245,6 +278,27 @@ TEST_F(TitleOrder, TheTemporaryIndexPutsTheTapeTogetherAndTheNormalIndexComesBac
     EXPECT_EQ(printed(), e.bytes);
     EXPECT_EQ(firstAfter + secondAfter, "AB");  // title order again
     EXPECT_FALSE(temporaryIndexOnDisk());
+}
+
+// A catalogue whose data file is named TEMP has TEMP.NTX as its own index:
+// a label run, with or without the tape-number order, leaves it as it was.
+TEST_F(TitleOrder, ACatalogueNamedTempKeepsItsIndex) {
+    for (const char* answers : {"NY", "NN"}) {
+        SCOPED_TRACE(answers);
+        labels("F", answers);
+        run([&](State& s) {
+            s.SS = "TEMP";
+            s.main().indexOn("TITLE", s.indexPath());
+            s.main().goTop();
+            VIDLNL(s);
+        });
+        ASSERT_TRUE(temporaryIndexOnDisk());
+        EXPECT_FALSE(std::filesystem::exists(p.home() / "TEMP_.NTX"));  // the run's own index is gone
+        const std::vector<StoredVideo> order = inIndexOrder();
+        ASSERT_EQ(order.size(), 3u);
+        EXPECT_EQ(order[0].title + order[1].title + order[2].title, "ABC");
+        ASSERT_TRUE(openCatalogue(*st));
+    }
 }
 
 TEST_F(TitleOrder, APartlySelectedTapeCarriesTheSelectedVideosAlone) {

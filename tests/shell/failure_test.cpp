@@ -165,6 +165,26 @@ TEST(OpenFailure, ATableInUseByAnotherProgramFailsTheOpenQuietly) {
     EXPECT_EQ(p.term().row(0), std::string(80, ' '));  // no question asked
 }
 
+// A record another program held earlier in the run says nothing about the
+// next open: a file that is not there is asked about as ever.
+TEST(OpenFailure, AMissingFileAfterARecordHeldByAnotherProgramIsAskedAbout) {
+    ProgramDriver p;
+    State& st = p.prepareCatalogue();
+    p.appendVideo({{"TNUM", 1.0}, {"TITLE", std::string("Alien")}});
+    Workspace other;  // another program holds the record
+    WorkArea& theirs = other.select(1);
+    ASSERT_TRUE(theirs.use(p.file("VIDEO.dat").string()));
+    theirs.go(1);
+    ASSERT_TRUE(theirs.lockRecord());
+    st.main().go(1);
+    ASSERT_FALSE(st.main().lockRecord());
+    st.TT = "NOSUCH.dat";
+    p.term().snapshot("asked");
+    p.term().type("A");
+    EXPECT_TRUE(endedWith(p.runFlow([](State& s) { openCatalogue(s); }), 1));
+    EXPECT_TRUE(shows(p.term(), "asked", 0, 0, "Can't Find Drive/File(C:NOSUCH.DAT)! "));
+}
+
 // The printer goes to a directory that is not there until F2 makes it.
 class PrinterNotReady : public ::testing::Test {
 protected:

@@ -125,6 +125,23 @@ TEST_P(DiskFills, InTheMiddleOfARewriteLeavesTheOldFilesWhole) {
     EXPECT_EQ(titleCount(), 200);
 }
 
+// Ghosts marked before the pack that found no room stay marked: the title
+// count follows the records that are still videos.
+TEST_P(DiskFills, KeepsTheTitleCountWithTheVideosWhenGhostsWereMarked) {
+    if (!mountDrive(GetParam().drive, 256)) GTEST_SKIP() << kCannotMount;
+    fillCatalogue(200);
+    ASSERT_TRUE(st->main().appendBlank());  // a ghost
+    setTitleCount(*st, 201);
+    term().type(std::string(1, GetParam().letter));
+    term().snapshot("full");
+    term().type(" ");
+    runUtilities();
+    EXPECT_TRUE(showsAt("full", 11, 16, "The Disk Is Full!"));
+    double videos = 0;
+    for (const StoredVideo& v : inRecordOrder()) videos += v.deleted ? 0 : 1;
+    EXPECT_EQ(titleCount(), videos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Items, DiskFills,
                          ::testing::Values(FullCase{"BuildForSpeedOnDriveE", 'E', 'b'},
                                            FullCase{"GhostBusterOnDriveC", 'C', 'g'}),

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
 
+#include "app/colour_setup.h"
 #include "support/child_process.h"
 #include "shell/main_menu.h"
 #include "utility/utility_fixture.h"
@@ -100,6 +103,86 @@ TEST_F(Upgrade, AnOlderTableThatCannotBeOpenedGoesToTheOpenErrorHandling) {
               1);
     EXPECT_TRUE(showsAt("failed", 0, 0, "Can't Find Drive/File(C:/NOWHERE/OLD.DAT)! {R}etry,{A}bort,{C}reate/Change?"));
     EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{1, "Alien"}}));
+}
+
+// The catalogue on a small drive of its own that fills up while the older
+// records come in: Retry after room is made must bring them in once.
+class UpgradeOnAFullDrive : public Upgrade {
+public:
+    void SetUp() override {
+        Upgrade::SetUp();
+        if (IsSkipped()) return;
+        st->db.closeAll();
+        drive = p.mapDrive('D');
+        disk = std::make_unique<SmallDisk>(drive, 256);
+        if (!disk->mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (the test needs root)";
+        st->DD = "D";
+        createDataFiles(*st);
+        ASSERT_TRUE(openCatalogue(*st));
+        ASSERT_TRUE(st->main().appendBlank());
+        st->main().replace("TNUM", 1);
+        st->main().replace("TITLE", "Alien");
+        setTitleCount(*st, 1);
+    }
+    void TearDown() override {
+        if (st) st->db.closeAll();
+        disk.reset();
+        Upgrade::TearDown();
+    }
+    // Every block of the drive taken but one, which the first write of a
+    // change (its mark) needs.
+    void fill() {
+        const std::string block(4096, 'x');
+        std::ofstream(drive / "SPARE", std::ios::binary) << block;
+        std::ofstream f(drive / "FILLER", std::ios::binary);
+        while (f.write(block.data(), block.size())) f.flush();
+        fs::remove(drive / "SPARE");
+    }
+    void free() { fs::remove(drive / "FILLER"); }
+    void upgradeUntilFullThenRetry();
+    fs::path drive;
+    std::unique_ptr<SmallDisk> disk;
+};
+
+// Twenty older videos: more than the last block of the table file holds, so
+// the drive fills when they are written, after the change has begun. The
+// user makes room and answers Retry.
+void UpgradeOnAFullDrive::upgradeUntilFullThenRetry() {
+    {
+        Workspace db;
+        const std::string older = (p.home() / "OLDVIDS" / "MANY.DAT").string();
+        ASSERT_TRUE(createTable(older, videoFields()));
+        WorkArea& area = db.select(1);
+        ASSERT_TRUE(area.use(older));
+        for (int n = 1; n <= 20; ++n) {
+            ASSERT_TRUE(area.appendBlank());
+            area.replace("TNUM", 100 + n);
+            area.replace("TITLE", "Older " + std::to_string(n));
+        }
+    }
+    term().type("u");
+    field("C:\\OLDVIDS");
+    term().act([this] { fill(); });
+    field("MANY");
+    term().snapshot("full");
+    term().act([this] { free(); });
+    term().type("R");
+    runUtilities();
+}
+
+TEST_F(UpgradeOnAFullDrive, RetryAfterMakingRoomAppendsTheOlderRecordsOnce) {
+    upgradeUntilFullThenRetry();
+    std::vector<StoredVideo> expected = {{1, "Alien"}};
+    for (int n = 1; n <= 20; ++n) expected.push_back({100.0 + n, "Older " + std::to_string(n)});
+    EXPECT_EQ(inRecordOrder(), expected);
+    EXPECT_EQ(inIndexOrder(), expected);
+    EXPECT_EQ(titleCount(), 21);
+}
+
+// The drive that filled is the catalogue's, not the older table's.
+TEST_F(UpgradeOnAFullDrive, TheFullDriveNamedIsTheCatalogues) {
+    upgradeUntilFullThenRetry();
+    EXPECT_TRUE(showsAt("full", 0, 0, "Disk Full On Drive D! Free Some Space, {R}etry,{A}bort? (R/A)"));
 }
 
 }  // namespace

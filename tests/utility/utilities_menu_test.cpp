@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "shell/main_menu.h"
+#include "support/flow/shell_script.h"
 #include "utility/utility_fixture.h"
 
 namespace mq::test {
@@ -153,6 +154,28 @@ TEST_F(UtilityTest, DefaultSetUpRunsTheSetUpScreenAndAsksForARedraw) {
     EXPECT_TRUE(showsAt("utilities", 5, 13, "}Utilities{"));
     EXPECT_EQ(p.term().snapshotAttr("main menu", 12, 40), parseColourPair("GR/B"));  // drawn anew
     EXPECT_EQ(p.settingText("COLOUR.SET", "SYA"), "GR");
+}
+
+// New data files made from Default SetUp over the catalogue in use: the
+// main menu's title count is that of the new, empty catalogue, and the
+// first video added counts as one.
+TEST_F(UtilityTest, NewDataFilesFromDefaultSetUpCountTheirOwnTitles) {
+    addVideos({{1, "Alien"}, {2, "Brazil"}, {3, "Casablanca"}});
+    term().type("d");
+    enterDataDrive(term(), 'Z');
+    term().type(" ");  // "You Can Not Specify 'Z' ..."
+    enterDataDrive(term(), 'C');
+    term().press(key::Esc);  // the utilities menu
+    term().snapshot("main menu");
+    term().press(key::Esc);
+    EXPECT_EQ(run([](State& s) {
+                  keyboard("u");
+                  mainMenu(s);
+              }).ending,
+              ProgramDriver::Ending::EndRun);
+    EXPECT_EQ(inRecordOrder(), std::vector<StoredVideo>{});
+    EXPECT_TRUE(showsAt("main menu", 19, 2, "Titles:      0"));
+    EXPECT_EQ(titleCount(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <system_error>
 
 #include "services/table/field_codec.h"
 #include "services/table/locks.h"
@@ -151,9 +152,21 @@ void carryField(const FieldDef& to, char* dst, const FieldDef& from, std::string
 
 bool WorkArea::appendFrom(std::string_view path) {
     Impl& a = *impl_;
+    // Records already written stay in the table when a write fails (a full
+    // disk): a retry goes on after them instead of appending them twice.
+    uint32_t carried = 0;
+    // A write that fails names this table, whose drive it is that filled or
+    // refused it; a read of the older table names that one.
+    auto intoThis = [&](auto&& write) {
+        try {
+            write();
+        } catch (const std::system_error& e) {
+            failFromSystem(e, "APPEND", a.given);
+        }
+    };
     return guarded("APPEND", path, [&] {
         a.requireTable("APPEND");
-        a.commit();
+        intoThis([&] { a.commit(); });
         const std::string name = withExtension(path, ".DBF");
         Dbf src;
         Dbt srcMemo;
@@ -188,8 +201,8 @@ bool WorkArea::appendFrom(std::string_view path) {
         }
         std::string rec;
         if (!a.holdHeader()) throw FailureError({FailureKind::LockRequired, "APPEND", a.given, "another program is appending"});
-        a.beginChange();
-        for (uint32_t n = 1; n <= src.count(); ++n) {
+        intoThis([&] { a.beginChange(); });
+        for (uint32_t n = carried + 1; n <= src.count(); ++n) {
             const char* from = src.record(n);
             rec = a.blank;
             rec[0] = from[0] == '*' ? '*' : ' ';
@@ -200,10 +213,11 @@ bool WorkArea::appendFrom(std::string_view path) {
                            srcMemo.isOpen() ? &srcMemo : nullptr, a.dbt.isOpen() ? &a.dbt : nullptr);
             }
             const uint32_t at = a.dbf.count() + 1;
-            a.dbf.write(at, rec.data());
-            a.insertKeys(at, rec.data());
+            intoThis([&] { a.dbf.write(at, rec.data()); });
+            carried = n;
+            intoThis([&] { a.insertKeys(at, rec.data()); });
         }
-        a.commit();
+        intoThis([&] { a.commit(); });
         a.eof = a.bof = false;
         a.bottom();
     });

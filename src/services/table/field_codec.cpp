@@ -67,7 +67,9 @@ double parseNumber(std::string_view stored) {
     }
     double value = 0;
     auto res = std::from_chars(stored.data() + b, stored.data() + e, value);
-    return res.ec == std::errc() ? value : 0.0;
+    // A number field holds digits: "nan" or "inf" written there by another
+    // program is no number, and reads as a blank field does.
+    return res.ec == std::errc() && std::isfinite(value) ? value : 0.0;
 }
 
 bool parseLogical(std::string_view stored) {

@@ -60,6 +60,9 @@ std::string_view WorkArea::Impl::bytes(int field) {
 }
 
 void WorkArea::Impl::openTable(std::string_view path, OpenMode how) {
+    // The in-use flag tells about this open alone: a record or append lock
+    // refused earlier must not make a missing file pass for one in use.
+    settings.inUse = false;
     const std::string name = withExtension(path, ".DBF");
     const fs::path file = hostOrFail(name, "USE");
     finishReplaceSet(file);
@@ -74,7 +77,6 @@ void WorkArea::Impl::openTable(std::string_view path, OpenMode how) {
         f.error = errno != 0 ? errno : EBADMSG;
         throw FailureError(std::move(f));
     }
-    settings.inUse = false;
     if (!locks::take(dbf.file().fd(), how == OpenMode::Shared ? locks::Read : locks::Write, locks::kOpenByte)) {
         dbf.close();
         settings.inUse = true;
