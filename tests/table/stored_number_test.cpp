@@ -28,8 +28,8 @@ TEST(StoredNumber, ReadsAsTheGeneralReaderDoes) {
         {"   7", 7},       {"9999", 9999},   {"-999", -999}, {"    ", 0},  {"", 0},      {"  -0", 0},
         {"  +5", 5},       {" 1.50", 1.5},   {"-", 0},       {"12a4", 12}, {std::string("\0\0 3", 4), 3},
         {"999999999999999", 999999999999999.0},  {"1234567890123456", 1234567890123456.0},
-        // Not numbers, though the general reader takes them: a tape "nan" would equal no tape.
-        {" nan", 0},       {"-inf", 0},      {"infinity", 0}, {"1e999", 0},
+        // Beyond the general reader: no value outgrows its field, and a tape "nan" would equal no tape.
+        {" nan", 0},       {"-inf", 0},      {"infinity", 0}, {"1e99", 1},  {"-2E999", -2},
     };
     for (const auto& [stored, value] : cases) EXPECT_EQ(storedNumber(stored), value) << '"' << stored << '"';
     std::mt19937 random(5);

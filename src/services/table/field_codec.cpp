@@ -66,9 +66,11 @@ double parseNumber(std::string_view stored) {
         if (d == e) return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
     }
     double value = 0;
-    auto res = std::from_chars(stored.data() + b, stored.data() + e, value);
-    // A number field holds digits: "nan" or "inf" written there by another
-    // program is no number, and reads as a blank field does.
+    // A number field holds digits and a point, so a value never outgrows
+    // its field: an exponent written there by another program ends the
+    // number, as the digits before a letter do, and "nan" or "inf" is no
+    // number and reads as a blank field does.
+    auto res = std::from_chars(stored.data() + b, stored.data() + e, value, std::chars_format::fixed);
     return res.ec == std::errc() && std::isfinite(value) ? value : 0.0;
 }
 
