@@ -146,12 +146,20 @@ void singleFields(Request& r, Draft& d, const Draft& opened) {
 // entry that owns it. The two records are never locked at once.
 void store(Request& r, const Draft& d, const std::string& key) {
     r.key = -2;
+    if (r.rec > 0) {
+        r.table.go(r.rec);
+        if (!HELPLOCK(r.table)) return;
+        // Erased meanwhile (from the index import's list, or by another
+        // user): the text goes into a new entry, never into a record that
+        // no lookup reaches.
+        if (r.table.deleted()) {
+            r.table.unlock();
+            r.rec = 0;
+        }
+    }
     if (r.rec == 0) {
         if (!HELPAPND(r.table)) return;
         r.rec = r.table.recno();
-    } else {
-        r.table.go(r.rec);
-        if (!HELPLOCK(r.table)) return;
     }
     r.table.replace("HELPKEY", upperCase(key));
     r.table.replace("HELPTITL", trimBoth(d.title));

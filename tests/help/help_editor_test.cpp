@@ -219,6 +219,42 @@ TEST_F(Editor, F1NeverDiscardsATextWithoutAsking) {
     EXPECT_EQ(t.at(0).text, "Old text");
 }
 
+// The entry being edited erased from the index import's list, the index
+// then left with Esc: the save writes the text as a new entry under the same
+// key, which the next lookup finds; the erased record stays erased.
+TEST_F(Editor, AnEntryErasedWhileEditedIsSavedAsANewEntry) {
+    useEntries({entry("MAINMENU|", "Main Menu", "Other text", "Main Menu"), entry("VIDUP|", "Mine", "Old text", "Mine")},
+               kAuthoring);
+    keys({key::F4, key::F1, "R", key::Down, key::Del});
+    term().snapshot("ask");
+    keys({"D"});
+    term().snapshot("erased");
+    keys({key::Esc, key::End, " kept", key::F2, key::Enter, key::Enter});
+    term().snapshot("shown");
+    keys({key::Esc});
+    request("VIDUP", "", 5, 20);
+    EXPECT_TRUE(shows("ask", 13, 22, "Delete `Mine'?"));
+    EXPECT_TRUE(shows("erased", 6, 49, "Main Menu"));
+    EXPECT_TRUE(shows("erased", 7, 49, "    "));
+    EXPECT_TRUE(shows("shown", 13, 34, "Help on MINE"));
+    EXPECT_TRUE(shows("shown", 15, 11, "Old text kept"));
+    const auto t = table();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_TRUE(t[1].deleted);
+    EXPECT_EQ(t[1].key, std::string(26, ' '));
+    EXPECT_FALSE(t[2].deleted);
+    EXPECT_EQ(t[2].key, "VIDUP                     ");
+    EXPECT_EQ(t[2].title, "Mine");
+    EXPECT_EQ(t[2].subject, "Mine");
+    EXPECT_EQ(t[2].text, "Old text kept");
+    EXPECT_EQ(t[0].text, "Other text");
+
+    term().snapshot("again");
+    keys({key::Esc});
+    request("VIDUP", "", 5, 20);
+    EXPECT_TRUE(shows("again", 15, 11, "Old text kept"));
+}
+
 TEST_F(Editor, ATextReferringToAVanishedEntryStaysWithTheEntry) {
     help::SourceEntry e = entry("VIDUP|", "Mine", "", "Mine");
     e.referred = help::sourceKey("GONE|");
