@@ -150,6 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedCase{"Ins", "\033[2~", key::Ins}, TypedCase{"Del", "\033[3~", key::Del},
                     TypedCase{"F1", "\033OP", key::F1}, TypedCase{"F2", "\033OQ", key::F2},
                     TypedCase{"F5", "\033[15~", key::F5}, TypedCase{"F10", "\033[21~", key::F10},
+                    // PuTTY (TERM=xterm) and xterm's VT220 keyboard send F1 to F4 so
+                    TypedCase{"F1Vt220", "\033[11~", key::F1}, TypedCase{"F2Vt220", "\033[12~", key::F2},
+                    TypedCase{"F3Vt220", "\033[13~", key::F3}, TypedCase{"F4Vt220", "\033[14~", key::F4},
                     TypedCase{"CtrlLeft", "\033[1;5D", key::CtrlLeft}, TypedCase{"CtrlRight", "\033[1;5C", key::CtrlRight},
                     TypedCase{"CtrlPgUp", "\033[5;5~", key::CtrlPgUp}, TypedCase{"CtrlPgDn", "\033[6;5~", key::CtrlPgDn},
                     TypedCase{"Enter", "\r", key::Enter}, TypedCase{"Backspace", "\x7f", key::Backspace},

@@ -71,15 +71,17 @@ int extendedKey(const char* capability, const char* xtermSequence, int privateCo
 }
 
 // Cursor and editing keys as terminals send them outside keypad mode, for
-// those that ignore it; ncurses knows only the terminal description's form.
-void acceptPlainCursorKeys() {
+// those that ignore it, and F1 to F4 in the VT220 form that PuTTY sends
+// while calling itself xterm; ncurses knows only the terminal description's form.
+void acceptOtherKeyForms() {
     constexpr struct {
         const char* sequence;
         int code;
     } plain[] = {{"\033[A", KEY_UP},   {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
                  {"\033[H", KEY_HOME}, {"\033[F", KEY_END},  {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END},
                  {"\033OA", KEY_UP},   {"\033OB", KEY_DOWN}, {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
-                 {"\033OH", KEY_HOME}, {"\033OF", KEY_END}};
+                 {"\033OH", KEY_HOME}, {"\033OF", KEY_END},
+                 {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)}, {"\033[13~", KEY_F(3)}, {"\033[14~", KEY_F(4)}};
     for (const auto& key : plain)
         if (key_defined(key.sequence) == 0) define_key(key.sequence, key.code);
 }
@@ -110,7 +112,7 @@ public:
         set_escdelay(25);  // Esc alone answers at once
         if (has_colors()) start_color();
         prepareCells();
-        acceptPlainCursorKeys();
+        acceptOtherKeyForms();
         extended_ = resolveExtendedKeys();
         startMouse();
         takeExitPaths();
