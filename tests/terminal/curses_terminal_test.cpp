@@ -343,6 +343,44 @@ INSTANTIATE_TEST_SUITE_P(Terminal, KilledBy, testing::Values(SIGTERM, SIGHUP, SI
     return std::string(info.param == SIGTERM ? "Sigterm" : info.param == SIGHUP ? "Sighup" : "Sigint");
 });
 
+// A job-control stop (SIGTSTP) gives the terminal back as the shell had it;
+// on SIGCONT the screen is drawn again and pointer tracking is on again,
+// before any key is typed.
+TEST(Stopped, GivesTheTerminalBackAndTakesItAgainWithPointerTracking) {
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(20);
+        auto term = makeCursesTerminal(pty.out(), pty.in(), "xterm-256color");
+        term->setMouseReporting(true);
+        term->present(boxScreen(), 0, 0, false);
+        while (term->poll(-1).key != 'q') {
+        }
+        term.reset();
+        _exit(0);
+    }
+    for (int i = 0; i < 50 && pty.drain().find("\033[?1003h") == std::string::npos; ++i) {
+    }
+    kill(child, SIGTSTP);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    EXPECT_TRUE(WIFSTOPPED(status)) << status;
+    EXPECT_NE(pty.drain().find("\033[?1003l"), std::string::npos);
+    EXPECT_TRUE(pty.cooked());
+    kill(child, SIGCONT);
+    std::string back;
+    for (int i = 0; i < 20 && back.find("\033[?1003h") == std::string::npos; ++i) back += pty.drain();
+    EXPECT_NE(back.find("\033[?1003h"), std::string::npos) << back;
+    EXPECT_NE(back.find("\u2554\u2550\u2557"), std::string::npos) << back;
+    EXPECT_FALSE(pty.cooked());
+    pty.type("q");
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST(HungUp, AWaitOnALostTerminalEndsAsOnAHangUp) {
     unsetenv("LINES");
     unsetenv("COLUMNS");

@@ -121,6 +121,7 @@ public:
 
     ~CursesTerminal() override {
         for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+        sigaction(SIGTSTP, &previousStop_, nullptr);
         leaveCurses();
         g_active = nullptr;
         delscreen(screen_);
@@ -136,6 +137,7 @@ public:
     }
 
     void present(const Cells& cells, int cursorRow, int cursorCol, bool cursorVisible) override {
+        takeBackAfterStop();
         wanted_ = cells;
         cursorRow_ = cursorRow;
         cursorCol_ = cursorCol;
@@ -153,6 +155,7 @@ public:
                 pending_.pop_front();
                 return e;
             }
+            takeBackAfterStop();
             int wait = -1;
             if (timeoutMs >= 0) {
                 auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -201,6 +204,29 @@ public:
         fitToTerminal();
         if (reporting_) startReports();
         lastX_ = lastY_ = -1;
+    }
+
+    // A job-control stop (SIGTSTP, from kill or a shell): the terminal goes
+    // back as for a child process, and the process stops. Runs inside the
+    // signal handler; the terminal is taken back by the next wait or drawing,
+    // which the continued process reaches at once: a wait for a key is
+    // interrupted, as the handler does not restart it.
+    void stopForJobControl() {
+        const int savedErrno = errno;
+        const bool wasIn = inCurses_;
+        suspend();
+        struct sigaction own {}, stop {};
+        stop.sa_handler = SIG_DFL;
+        sigemptyset(&stop.sa_mask);
+        sigaction(SIGTSTP, &stop, &own);
+        sigset_t tstp;
+        sigemptyset(&tstp);
+        sigaddset(&tstp, SIGTSTP);
+        sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+        raise(SIGTSTP);  // stops here until SIGCONT
+        sigaction(SIGTSTP, &own, nullptr);
+        if (wasIn) stoppedAway_ = true;
+        errno = savedErrno;
     }
 
     void setMouseReporting(bool on) override {
@@ -261,6 +287,18 @@ private:
         }
     }
 
+    // ncurses' own stop handler brings back only its own mouse setting, not
+    // pointer motion: after a stop and "fg" the mouse would move nothing.
+    // The interrupted wait left a read error in ncurses' input queue, which
+    // would end the next wait as a lost terminal: the queue is emptied, as
+    // ncurses' own handler does, keys typed while stopped with it.
+    void takeBackAfterStop() {
+        if (!stoppedAway_) return;
+        stoppedAway_ = false;
+        resume();
+        flushinp();
+    }
+
     void takeExitPaths() {
         g_active = this;
         static bool registered = false;
@@ -279,6 +317,12 @@ private:
         };
         sigemptyset(&sa.sa_mask);
         for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &sa, &previous_[i]);
+        struct sigaction stop {};
+        stop.sa_handler = [](int) {
+            if (auto* t = g_active.load()) t->stopForJobControl();
+        };
+        sigemptyset(&stop.sa_mask);  // no SA_RESTART: see stopForJobControl()
+        sigaction(SIGTSTP, &stop, &previousStop_);
     }
 
     void emit(const char* sequence) {
@@ -402,7 +446,9 @@ private:
     FILE* in_;
     SCREEN* screen_ = nullptr;
     volatile sig_atomic_t inCurses_ = false;
+    volatile sig_atomic_t stoppedAway_ = false;  // stopped by SIGTSTP, not taken back yet
     std::array<struct sigaction, std::size(kSignals)> previous_{};
+    struct sigaction previousStop_ {};
 
     ColourDepth depth_ = ColourDepth::None;
     std::array<attr_t, 256> attrs_{};

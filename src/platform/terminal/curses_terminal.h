@@ -11,7 +11,8 @@ namespace mq {
 // Takes over the terminal (raw keys, no echo, mouse reporting) until the
 // returned object is destroyed; the terminal is also put back at exit and on
 // every fatal signal (TERM, HUP, INT, QUIT, ABRT, SEGV, BUS, FPE, ILL), whose
-// handler runs the fatal-signal cleanups too. Needs a UTF-8 locale (falls back to
+// handler runs the fatal-signal cleanups too, and while a job-control stop
+// (SIGTSTP) holds the process. Needs a UTF-8 locale (falls back to
 // C.UTF-8). termType: a terminfo name, default $TERM. Throws
 // std::runtime_error when the terminal cannot be used. One at a time.
 std::unique_ptr<Terminal> makeCursesTerminal(FILE* out = stdout, FILE* in = stdin, const char* termType = nullptr);
