@@ -354,6 +354,10 @@ TEST(Stopped, GivesTheTerminalBackAndTakesItAgainWithPointerTracking) {
     pid_t child = fork();
     if (child == 0) {
         alarm(20);
+        // A process group of its own, whose parent is in the session: a stop
+        // signal to an orphaned group (as the test runner may make this one)
+        // would be discarded.
+        setpgid(0, 0);
         auto term = makeCursesTerminal(pty.out(), pty.in(), "xterm-256color");
         term->setMouseReporting(true);
         term->present(boxScreen(), 0, 0, false);

@@ -128,11 +128,12 @@ public:
     }
 
     // Puts the terminal back as the shell had it; safe inside a signal handler
-    // as far as ncurses allows, and more than once.
-    void leaveCurses() {
+    // as far as ncurses allows, and more than once. dropReports: see
+    // stopReports().
+    void leaveCurses(bool dropReports = true) {
         if (!inCurses_) return;
         inCurses_ = false;
-        if (reporting_) stopReports();
+        if (reporting_) stopReports(dropReports);
         endwin();
     }
 
@@ -214,7 +215,12 @@ public:
     void stopForJobControl() {
         const int savedErrno = errno;
         const bool wasIn = inCurses_;
-        suspend();
+        // Keys typed for the shell right after the stop stay for it: a stop
+        // comes from outside, not from a mouse click here.
+        if (wasIn) {
+            def_prog_mode();
+            leaveCurses(false);
+        }
         struct sigaction own {}, stop {};
         stop.sa_handler = SIG_DFL;
         sigemptyset(&stop.sa_mask);
@@ -271,16 +277,19 @@ private:
 
     // Reports already on their way (the release of the button that ended
     // the program, say) would reach whatever reads the terminal next, the
-    // shell among them: they are read and dropped until the line is quiet.
+    // shell among them: unless told otherwise, they are read and dropped
+    // until the line is quiet.
     // Also called from the signal handlers, so it keeps to plain calls.
-    void stopReports() {
+    void stopReports(bool dropPending = true) {
         if (anyMotion_) emit(kReportsOff);
-        const int fd = fileno(in_);
-        pollfd p{fd, POLLIN, 0};
-        char dropped[256];
-        for (int i = 0; i < 20 && ::poll(&p, 1, 50) > 0; ++i)
-            if (::read(fd, dropped, sizeof dropped) <= 0) break;
-        tcflush(fd, TCIFLUSH);
+        if (dropPending) {
+            const int fd = fileno(in_);
+            pollfd p{fd, POLLIN, 0};
+            char dropped[256];
+            for (int i = 0; i < 20 && ::poll(&p, 1, 50) > 0; ++i)
+                if (::read(fd, dropped, sizeof dropped) <= 0) break;
+            tcflush(fd, TCIFLUSH);
+        }
         if (inCurses_) {
             mousemask(0, nullptr);
             flushinp();
