@@ -1,6 +1,7 @@
 #include "services/screen/printer.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 #include "services/base/failure.h"
 #include "services/base/paths.h"
@@ -127,6 +129,29 @@ void closeFile() {
     s.fd = -1;
 }
 
+// A command takes its input as one job when the input ends (lp, lpr): the
+// pipe is closed at the end of each run, and a command that failed is
+// reported, since what it was given cannot be given again.
+void closePipe() {
+    Stream& s = stream();
+    if (!s.pipe) return;
+    const std::string where = s.openOn;
+    const int status = ::pclose(s.pipe);
+    s.pipe = nullptr;
+    s.fd = -1;
+    if (status == -1) notReady(where, errno);
+    if (WIFSIGNALED(status))
+        notReady(where, "the command ended by signal " + std::to_string(WTERMSIG(status)));
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        notReady(where, "the command ended with status " + std::to_string(WEXITSTATUS(status)));
+}
+
+// What a run leaves at its end: the rendered file complete, the command's job given.
+void finishRun() {
+    finishJob();
+    closePipe();
+}
+
 void writeToFile(std::string_view bytes, size_t& done) {
     while (done < bytes.size()) {
         const ssize_t n = ::write(stream().fd, bytes.data() + done, bytes.size() - done);
@@ -216,7 +241,8 @@ void setDestination(std::string destination) {
 void beginRun(std::string output, bool labels) {
     Stream& s = stream();
     if (s.depth++ > 0) return;
-    if (s.job || !s.rendered.empty()) close();  // loose bytes before the run keep a file of their own
+    // Loose bytes before the run keep a file, or a job, of their own.
+    if (s.job || s.pipe || !s.rendered.empty()) close();
     s.output = std::move(output);
     s.labels = labels;
 }
@@ -226,10 +252,10 @@ void endRun(bool reportFailure) {
     if (s.depth == 0 || --s.depth > 0) return;
     flushHeld();
     if (reportFailure) {
-        withRetry(finishJob);
+        withRetry(finishRun);
     } else {
         try {
-            finishJob();
+            finishRun();
         } catch (const FailureError&) {
             // The run is already failing; its file goes.
         }
