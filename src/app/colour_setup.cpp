@@ -62,22 +62,26 @@ void message(State& st, const std::string& line1, const std::string& line2) {
     pressAnyKey();
 }
 
+// A drive is a letter; anything else would name no directory of its own.
+bool driveLetter(const std::string& dat) { return !dat.empty() && std::isalpha(static_cast<unsigned char>(dat[0])); }
+
 // What PgUp tries out (the colours and the drive); part of applying all.
+// A drive that is no letter is refused on every way out, so it is not tried.
 void applyTestSettings(State& st, const WorkArea& settings) {
     st.S = trimmed(settings.str("SYA"));
-    st.DD = settings.str("DAT");
+    if (const std::string dat = settings.str("DAT"); dat == " " || driveLetter(dat)) st.DD = dat;
     st.E = trimmed(settings.str("ENH"));
     st.BAC = trimmed(settings.str("BAK"));
     st.B = trimmed(settings.str("BOR"));
     setColour(st.colourString());
 }
 
-// A drive is a letter; anything else would name no directory of its own.
-// The value in force is put back, so no way out of the screen keeps it.
+// A drive that is no letter is refused and the value in force put back, so
+// no way out of the screen keeps it.
 bool refuseDrive(State& st, WorkArea& settings) {
     const std::string dat = settings.str("DAT");
-    if (dat == " " || std::isalpha(static_cast<unsigned char>(dat[0]))) return false;
-    const bool letter = st.DD.size() == 1 && std::isalpha(static_cast<unsigned char>(st.DD[0]));
+    if (dat == " " || driveLetter(dat)) return false;
+    const bool letter = st.DD.size() == 1 && driveLetter(st.DD);
     settings.replace("DAT", letter ? st.DD : std::string("Z"));
     message(st, "The Data Drive Must Be A Letter!", "{Try Again}");
     return true;
