@@ -117,10 +117,12 @@ bool checkStoredFileName(State& st) {
 std::string fileNameProblem(const std::string& name) {
     const std::string plain = trimmed(name);
     if (plain.empty()) return "A File Name Is Needed For The Data Files!";
-    // A leading dot makes "." or ".." (the directory itself, or its parent)
-    // or a hidden file that no directory listing shows.
-    if (plain.find_first_of("/\\") != std::string::npos || plain.find("..") != std::string::npos || plain[0] == '.')
-        return "File Name Must Be A Plain Name, Without '/', '\\', '..' Or A Leading '.'!";
+    // The name is a base name: the table adds ".dat" and the index ".NTX".
+    // A dot would give the index the name's own extension instead, so the
+    // index is built over whatever file has that name (HELP.PLS, another
+    // catalogue); a leading one makes "." or "..", or a hidden file.
+    if (plain.find_first_of("/\\.") != std::string::npos)
+        return "File Name Must Be A Plain Name, Without '/', '\\' Or '.'!";
     return {};
 }
 

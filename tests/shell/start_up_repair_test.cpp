@@ -177,7 +177,7 @@ TEST(StartUpSettings, AnUnsafeStoredFileNameOpensTheSetUpScreenInstead) {
     p.term().snapshot("after");
     p.runProgram();
 
-    EXPECT_TRUE(shows(p.term(), "refused", 11, 4, "File Name Must Be A Plain Name, Without '/', '\\', '..' Or A Leading '.'!"));
+    EXPECT_TRUE(shows(p.term(), "refused", 11, 12, "File Name Must Be A Plain Name, Without '/', '\\' Or '.'!"));
     EXPECT_TRUE(shows(p.term(), "setup", 9, 22, "}Default SetUp{"));
     EXPECT_TRUE(shows(p.term(), "setup", 18, 37, "        "));
     EXPECT_FALSE(std::filesystem::exists(drive.parent_path() / "EVIL.dat"));
