@@ -1,6 +1,8 @@
 #include "app/colour_setup.h"
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "app/catalogue_files.h"
 #include "app/screen_helpers.h"
@@ -87,10 +89,20 @@ bool refuseDrive(State& st, WorkArea& settings) {
     return true;
 }
 
-// A name that would reach outside the drive's directory is refused and the
-// name in force put back.
+// Where the program's directory is the data drive, the name NEWUSER would
+// make the template that new data files are copied from the catalogue.
+bool isTemplate(const std::string& table) {
+    const auto data = hostPath(table), model = hostPath("NEWUSER.DAT");
+    std::error_code ec;
+    return data && model && std::filesystem::equivalent(*data, *model, ec);
+}
+
+// A name that would reach outside the drive's directory, or name the
+// template, is refused and the name in force put back.
 bool refuseFileName(State& st, WorkArea& settings) {
-    const std::string problem = fileNameProblem(settings.str("FN"));
+    std::string problem = fileNameProblem(settings.str("FN"));
+    if (problem.empty() && isTemplate(settings.str("DAT") + ":" + trimmed(settings.str("FN")) + ".dat"))
+        problem = "NEWUSER Is The Program's Template, Not A Data File!";
     if (problem.empty()) return false;
     settings.replace("FN", st.SS);
     message(st, problem, "{Try Again}");

@@ -228,6 +228,27 @@ TEST(StartUp, ANameWithAnExtensionIsRefusedSoTheIndexLandsOnNoOtherFile) {
     EXPECT_TRUE(db.select(1).use(p.file("HELP.PLS").string()));  // still a table, not an index
 }
 
+// Drive C is the program's directory: there the data file name NEWUSER
+// would make the template new data files are copied from the catalogue.
+TEST(StartUp, TheTemplatesNameOnTheProgramsDriveIsRefused) {
+    ProgramDriver p;
+    pressTitleKey(p.term());
+    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
+    p.term().type("C");
+    p.term().press(key::CtrlY);
+    p.term().type("newuser");
+    p.term().press(key::PgDn);
+    p.term().snapshot("refused");
+    p.term().type(" ");
+    p.term().press(key::PgDn);  // the name in force is back: VIDEO
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+
+    EXPECT_TRUE(shows(p.term(), "refused", 11, 14, "NEWUSER Is The Program's Template, Not A Data File!"));
+    EXPECT_TRUE(std::filesystem::exists(p.file("VIDEO.dat")));
+    EXPECT_EQ(p.settingText("COLOUR.SET", "FN"), "VIDEO   ");
+}
+
 TEST(StartUp, ALowerCaseZIsADriveLetterNotTheNewFilesRequest) {
     ProgramDriver p;
     const auto drive = p.mapDrive('Z');
