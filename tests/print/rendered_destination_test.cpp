@@ -4,7 +4,9 @@
 #include "print/rendered_destination.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -178,6 +180,61 @@ TEST_F(RenderedDestination, AFolderThatIsNotThereIsAPrinterNotReady) {
     ASSERT_TRUE(fs::exists(dir.path() / "later/Listing-2026-12-20-221503-1.pdf"));
     EXPECT_EQ(wordsOf(pdfWords(dir.path() / "later/Listing-2026-12-20-221503-1.pdf"), "Title1").size(), 1u);
 }
+
+// The disk fills during a run: files may grow only so far, as on a full
+// disk, until the user makes room and answers Retry. The parameter is the
+// room there is at first: part of the first pages, or all but the last bytes
+// (the failure shows when the finished file is closed).
+class DiskFills : public RenderedDestination, public ::testing::WithParamInterface<size_t> {
+protected:
+    DiskFills() {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails, as on a full disk
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+    }
+    ~DiskFills() override {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    void room(rlim_t bytes) {
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::string fileText() const {
+        std::ifstream in(dir.path() / *files().begin(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    rlimit saved_{};
+};
+
+// Title n on line n of the run: 70 lines a page, Title700 alone on the
+// eleventh.
+std::string sevenHundredTitles() {
+    std::string text = "\n";
+    for (int n = 1; n <= 700; ++n) text += std::string(n % 70 == 0 ? "\f" : "") + "Title" + std::to_string(n) + "\n";
+    return text;
+}
+
+TEST_P(DiskFills, RetryWithRoomAgainGivesTheWholeRunInOneFile) {
+    printTo("text");
+    room(GetParam());
+    int failures = 0;
+    setFailureHandler([&](const Failure&) {
+        ++failures;
+        room(saved_.rlim_cur);
+        return true;
+    });
+    {
+        PrintRunScope run("Listing");
+        printListingPage(1, 700);
+        eject();
+    }
+    EXPECT_EQ(failures, 1);
+    ASSERT_EQ(files().size(), 1u);
+    EXPECT_EQ(fileText(), sevenHundredTitles());
+}
+
+INSTANTIATE_TEST_SUITE_P(Room, DiskFills, ::testing::Values(size_t{500}, sevenHundredTitles().size() - 10));
 
 TEST_F(RenderedDestination, OtherDestinationsStillTakeTheBytes) {
     const std::string file = dir.file("PRINTER.PRN");

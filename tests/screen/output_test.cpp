@@ -203,6 +203,37 @@ TEST_F(Output, PipedDestinationGetsTheBytes) {
     EXPECT_EQ(contents(dir.file("piped")), "\r\nthrough a pipe\x0C\r");
 }
 
+// A command such as lp submits its input as a job when the input ends: each
+// run is its own job, handed over as the run ends, and a command that fails
+// is reported.
+TEST_F(Output, APipedRunIsGivenToTheCommandAsTheRunEnds) {
+    std::vector<Failure> failures;
+    setFailureHandler([&](const Failure& f) {
+        failures.push_back(f);
+        return false;
+    });
+    setPrint(true);
+    setConsole(false);
+    for (int run = 1; run <= 2; ++run) {
+        setPrinterDestination("|wc -c > '" + dir.file("job" + std::to_string(run)) + "'");
+        {
+            const PrintRunScope scope("Listing");
+            qqout(std::string(static_cast<size_t>(run) * 5, 'x'));
+        }
+        EXPECT_EQ(contents(dir.file("job" + std::to_string(run))), std::to_string(run * 5) + "\n");
+    }
+    EXPECT_TRUE(failures.empty());
+
+    setPrinterDestination("|cat > /dev/null; exit 3");
+    {
+        const PrintRunScope scope("Listing");
+        qqout("refused");
+    }
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].info(), "printer error");
+    EXPECT_NE(failures[0].detail.find("status 3"), std::string::npos) << failures[0].detail;
+}
+
 class PrinterEnvironment : public Output {
 protected:
     PrinterEnvironment() {

@@ -1,6 +1,7 @@
 #include "services/screen/printer.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 #include "services/base/failure.h"
 #include "services/base/paths.h"
@@ -26,6 +28,10 @@ struct Stream {
     int fd = -1;
     FILE* pipe = nullptr;  // for "|command"
     std::unique_ptr<RenderedPrintJob> job;  // for a rendered destination
+    // Every byte the rendered run has taken so far. A job that fails goes
+    // with its partial file, and the next one renders the run from its start.
+    std::string rendered;
+    bool replay = false;  // the open job has not been given `rendered` yet
     RenderedPrintOpener opener;
     // The run in progress.
     int depth = 0;
@@ -69,6 +75,7 @@ void open() {
     }
     if (s.job) {
         s.openOn = where;
+        s.replay = !s.rendered.empty();
         return;
     }
     if (!where.empty() && where[0] == '|') {
@@ -83,24 +90,35 @@ void open() {
     s.openOn = where;
 }
 
-// The rendered job's file complete; throws FailureError when it cannot be.
+void writeToJob(std::string_view bytes) {
+    Stream& s = stream();
+    try {
+        if (s.replay) s.job->write(s.rendered);
+        s.replay = false;
+        s.job->write(bytes);
+    } catch (const std::runtime_error& e) {
+        s.job.reset();  // its partial file with it: a retry renders the run again into a new one
+        notReady(s.openOn, e.what());
+    }
+    s.rendered.append(bytes);
+}
+
+// The rendered run's file complete, rendered again when its job failed;
+// throws FailureError when it cannot be.
 void finishJob() {
-    std::unique_ptr<RenderedPrintJob> job = std::move(stream().job);
+    Stream& s = stream();
+    if (!s.job && !s.rendered.empty()) {
+        open();
+        if (s.job) writeToJob({});
+    }
+    std::unique_ptr<RenderedPrintJob> job = std::move(s.job);
     if (!job) return;
     try {
         job->finish();
     } catch (const std::runtime_error& e) {
-        notReady(stream().openOn, e.what());  // the job goes, its partial file with it
+        notReady(s.openOn, e.what());  // the job goes, its partial file with it
     }
-}
-
-void writeToJob(std::string_view bytes) {
-    try {
-        stream().job->write(bytes);
-    } catch (const std::runtime_error& e) {
-        stream().job.reset();  // a retry starts a new file with these bytes
-        notReady(stream().openOn, e.what());
-    }
+    s.rendered.clear();
 }
 
 void closeFile() {
@@ -109,6 +127,29 @@ void closeFile() {
     else if (s.fd >= 0) ::close(s.fd);
     s.pipe = nullptr;
     s.fd = -1;
+}
+
+// A command takes its input as one job when the input ends (lp, lpr): the
+// pipe is closed at the end of each run, and a command that failed is
+// reported, since what it was given cannot be given again.
+void closePipe() {
+    Stream& s = stream();
+    if (!s.pipe) return;
+    const std::string where = s.openOn;
+    const int status = ::pclose(s.pipe);
+    s.pipe = nullptr;
+    s.fd = -1;
+    if (status == -1) notReady(where, errno);
+    if (WIFSIGNALED(status))
+        notReady(where, "the command ended by signal " + std::to_string(WTERMSIG(status)));
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        notReady(where, "the command ended with status " + std::to_string(WEXITSTATUS(status)));
+}
+
+// What a run leaves at its end: the rendered file complete, the command's job given.
+void finishRun() {
+    finishJob();
+    closePipe();
 }
 
 void writeToFile(std::string_view bytes, size_t& done) {
@@ -140,7 +181,7 @@ void writeThrough(std::string_view bytes) {
 void writeQuietly(std::string_view bytes) {
     try {
         open();
-        if (stream().job) return stream().job->write(bytes);
+        if (stream().job) return writeToJob(bytes);
         for (size_t done = 0; done < bytes.size();) {
             const ssize_t n = ::write(stream().fd, bytes.data() + done, bytes.size() - done);
             if (n < 0 && errno == EINTR) continue;
@@ -169,6 +210,7 @@ void close() {
     } catch (const FailureError&) {
         // Closing at the end of the program has no one left to tell.
     }
+    stream().rendered.clear();
     closeFile();
 }
 
@@ -199,7 +241,8 @@ void setDestination(std::string destination) {
 void beginRun(std::string output, bool labels) {
     Stream& s = stream();
     if (s.depth++ > 0) return;
-    if (s.job) close();  // loose bytes before the run keep a file of their own
+    // Loose bytes before the run keep a file, or a job, of their own.
+    if (s.job || s.pipe || !s.rendered.empty()) close();
     s.output = std::move(output);
     s.labels = labels;
 }
@@ -208,13 +251,18 @@ void endRun(bool reportFailure) {
     Stream& s = stream();
     if (s.depth == 0 || --s.depth > 0) return;
     flushHeld();
+    if (reportFailure) {
+        withRetry(finishRun);
+    } else {
+        try {
+            finishRun();
+        } catch (const FailureError&) {
+            // The run is already failing; its file goes.
+        }
+    }
+    s.rendered.clear();
     s.output = kLooseRun;
     s.labels = false;
-    try {
-        finishJob();
-    } catch (const FailureError& e) {
-        if (reportFailure) dispatchFailure(e.failure);  // nothing is left to retry: the pages are gone
-    }
 }
 
 }  // namespace mq::printer
