@@ -1,6 +1,8 @@
 #include "app/colour_setup.h"
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "app/catalogue_files.h"
 #include "app/screen_helpers.h"
@@ -62,31 +64,45 @@ void message(State& st, const std::string& line1, const std::string& line2) {
     pressAnyKey();
 }
 
+// A drive is a letter; anything else would name no directory of its own.
+bool driveLetter(const std::string& dat) { return !dat.empty() && std::isalpha(static_cast<unsigned char>(dat[0])); }
+
 // What PgUp tries out (the colours and the drive); part of applying all.
+// A drive that is no letter is refused on every way out, so it is not tried.
 void applyTestSettings(State& st, const WorkArea& settings) {
     st.S = trimmed(settings.str("SYA"));
-    st.DD = settings.str("DAT");
+    if (const std::string dat = settings.str("DAT"); dat == " " || driveLetter(dat)) st.DD = dat;
     st.E = trimmed(settings.str("ENH"));
     st.BAC = trimmed(settings.str("BAK"));
     st.B = trimmed(settings.str("BOR"));
     setColour(st.colourString());
 }
 
-// A drive is a letter; anything else would name no directory of its own.
-// The value in force is put back, so no way out of the screen keeps it.
+// A drive that is no letter is refused and the value in force put back, so
+// no way out of the screen keeps it.
 bool refuseDrive(State& st, WorkArea& settings) {
     const std::string dat = settings.str("DAT");
-    if (dat == " " || std::isalpha(static_cast<unsigned char>(dat[0]))) return false;
-    const bool letter = st.DD.size() == 1 && std::isalpha(static_cast<unsigned char>(st.DD[0]));
+    if (dat == " " || driveLetter(dat)) return false;
+    const bool letter = st.DD.size() == 1 && driveLetter(st.DD);
     settings.replace("DAT", letter ? st.DD : std::string("Z"));
     message(st, "The Data Drive Must Be A Letter!", "{Try Again}");
     return true;
 }
 
-// A name that would reach outside the drive's directory is refused and the
-// name in force put back.
+// Where the program's directory is the data drive, the name NEWUSER would
+// make the template that new data files are copied from the catalogue.
+bool isTemplate(const std::string& table) {
+    const auto data = hostPath(table), model = hostPath("NEWUSER.DAT");
+    std::error_code ec;
+    return data && model && std::filesystem::equivalent(*data, *model, ec);
+}
+
+// A name that would reach outside the drive's directory, or name the
+// template, is refused and the name in force put back.
 bool refuseFileName(State& st, WorkArea& settings) {
-    const std::string problem = fileNameProblem(settings.str("FN"));
+    std::string problem = fileNameProblem(settings.str("FN"));
+    if (problem.empty() && isTemplate(settings.str("DAT") + ":" + trimmed(settings.str("FN")) + ".dat"))
+        problem = "NEWUSER Is The Program's Template, Not A Data File!";
     if (problem.empty()) return false;
     settings.replace("FN", st.SS);
     message(st, problem, "{Try Again}");
@@ -113,10 +129,12 @@ bool checkStoredFileName(State& st) {
 std::string fileNameProblem(const std::string& name) {
     const std::string plain = trimmed(name);
     if (plain.empty()) return "A File Name Is Needed For The Data Files!";
-    // A leading dot makes "." or ".." (the directory itself, or its parent)
-    // or a hidden file that no directory listing shows.
-    if (plain.find_first_of("/\\") != std::string::npos || plain.find("..") != std::string::npos || plain[0] == '.')
-        return "File Name Must Be A Plain Name, Without '/', '\\', '..' Or A Leading '.'!";
+    // The name is a base name: the table adds ".dat" and the index ".NTX".
+    // A dot would give the index the name's own extension instead, so the
+    // index is built over whatever file has that name (HELP.PLS, another
+    // catalogue); a leading one makes "." or "..", or a hidden file.
+    if (plain.find_first_of("/\\.") != std::string::npos)
+        return "File Name Must Be A Plain Name, Without '/', '\\' Or '.'!";
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "shell/main_program.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -20,6 +21,19 @@ namespace {
 
 // One printer code: the character a field holds at rest.
 std::string printerCode(const WorkArea& settings, const char* field) { return settings.str(field).substr(0, 1); }
+
+// A settings table is edited in its one record. One that has lost it (made
+// empty, or cut short inside the record) would take whatever is typed and
+// keep none of it, so it is reported as damaged instead of being used.
+bool useSettings(WorkArea& area, const char* table) {
+    for (;;) {
+        if (!area.use(table)) return false;
+        if (area.reccount() > 0) return true;
+        Failure damaged{FailureKind::OpenError, "USE", table, "no settings record"};
+        damaged.error = EBADMSG;
+        if (!dispatchFailure(damaged)) return false;
+    }
+}
 
 void bindQuickNumbers(State& st) {
     setKey(key::F1, [&st](const std::string&, int, const std::string&) { HELP(st); });
@@ -93,14 +107,14 @@ void bindProgramKeys(State& st) {
 
 void loadSettings(State& st) {
     WorkArea& area = st.main();
-    if (area.use("PRINT.SET")) {
+    if (useSettings(area, "PRINT.SET")) {
         st.CPI = printerCode(area, "ELITE");
         st.CPII = printerCode(area, "PICA");
         st.DDW = printerCode(area, "DW");
         st.DDH = printerCode(area, "DH");
         st.CCPI = printerCode(area, "CONDEN");
     }
-    if (area.use("COLOUR.SET")) {
+    if (useSettings(area, "COLOUR.SET")) {
         applySettings(st, area);
         st.FET = area.num("FET");
     }

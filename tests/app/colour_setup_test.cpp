@@ -65,6 +65,24 @@ TEST(ColourSetUp, ADriveThatIsNotALetterIsRefused) {
     EXPECT_TRUE(shows(p.term(), "again", 17, 44, "Z"));
 }
 
+// PgUp tries the drive out as well; one that is no letter is not tried, so
+// leaving with Esc and a blank drive opens nothing in its name.
+TEST(ColourSetUp, PgUpDoesNotTryADriveThatIsNotALetter) {
+    ProgramDriver p;
+    pressTitleKey(p.term());
+    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
+    p.term().type("/");
+    p.term().press(key::PgUp);
+    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
+    p.term().type(" ");
+    p.term().press(key::Esc);
+    p.term().snapshot("after");
+    p.term().type("a");
+    EXPECT_TRUE(endedWith(p.runProgram(), 1));
+    EXPECT_TRUE(shows(p.term(), "after", 0, 0, "Can't Find Drive/File(Z:VIDEO.DAT)! "));
+    EXPECT_EQ(p.state().DD, "Z");
+}
+
 // Called with the catalogue in use (as from Utilities): what the screen
 // starts in decides whether leaving it makes new data files.
 struct Mode {

@@ -1,7 +1,8 @@
 // The catalogue as an accident left it: a damaged or stale index is built
 // again from the table (at start-up, or when a screen runs into the damage),
 // the title count is recounted, and a data file name in COLOUR.SET that
-// could reach outside the data drive is not opened.
+// could reach outside the data drive is not opened, and a settings table
+// that lost its one record is reported instead of edited.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "app/catalogue_files.h"
 #include "shell/main_menu.h"
+#include "shell/program_files.h"
 #include "support/flow/shell_script.h"
 
 namespace mq::test {
@@ -175,13 +177,48 @@ TEST(StartUpSettings, AnUnsafeStoredFileNameOpensTheSetUpScreenInstead) {
     p.term().snapshot("after");
     p.runProgram();
 
-    EXPECT_TRUE(shows(p.term(), "refused", 11, 4, "File Name Must Be A Plain Name, Without '/', '\\', '..' Or A Leading '.'!"));
+    EXPECT_TRUE(shows(p.term(), "refused", 11, 12, "File Name Must Be A Plain Name, Without '/', '\\' Or '.'!"));
     EXPECT_TRUE(shows(p.term(), "setup", 9, 22, "}Default SetUp{"));
     EXPECT_TRUE(shows(p.term(), "setup", 18, 37, "        "));
     EXPECT_FALSE(std::filesystem::exists(drive.parent_path() / "EVIL.dat"));
     EXPECT_FALSE(std::filesystem::exists(drive / "EVIL.dat"));
     EXPECT_EQ(p.settingText("COLOUR.SET", "FN"), "TAPES   ");
 }
+
+// A settings table without its record (made empty, or cut short inside the
+// record) takes nothing that is typed: the program says so and edits nothing.
+struct LostRecord {
+    const char* name;
+    const char* table;
+    bool empty;  // else cut short inside its record
+};
+void PrintTo(const LostRecord& c, std::ostream* os) { *os << c.name; }
+class SettingsRecordLost : public ::testing::TestWithParam<LostRecord> {};
+
+TEST_P(SettingsRecordLost, IsReportedAsDamagedAndNothingIsEdited) {
+    ProgramDriver p;
+    const LostRecord& c = GetParam();
+    const auto table = p.file(c.table);
+    if (c.empty)
+        ASSERT_TRUE(createTable(table.string(), c.table == std::string("COLOUR.SET") ? colourSetFields() : printSetFields()));
+    else
+        std::filesystem::resize_file(table, std::filesystem::file_size(table) - 8);
+    const std::string before = fileBytes(table);
+    p.term().snapshot("reported");
+    p.term().type("a");
+    EXPECT_TRUE(endedWith(p.runProgram(), 1));
+
+    EXPECT_TRUE(shows(p.term(), "reported", 0, 0,
+                      std::string("File ") + c.table + " Is Empty Or Damaged! {R}etry,{A}bort? (R/A)"));
+    EXPECT_EQ(fileBytes(table), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, SettingsRecordLost,
+                         ::testing::Values(LostRecord{"EmptyColourSet", "COLOUR.SET", true},
+                                           LostRecord{"CutShortColourSet", "COLOUR.SET", false},
+                                           LostRecord{"EmptyPrintSet", "PRINT.SET", true},
+                                           LostRecord{"CutShortPrintSet", "PRINT.SET", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mq::test

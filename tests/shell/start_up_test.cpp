@@ -182,7 +182,7 @@ TEST_P(UnsafeFileName, IsRefusedAndTheNameInForceComesBack) {
     p.term().press(key::Esc);
     EXPECT_TRUE(endedWith(p.runProgram(), 0));
 
-    EXPECT_TRUE(shows(p.term(), "refused", 11, 4, "File Name Must Be A Plain Name, Without '/', '\\', '..' Or A Leading '.'!"));
+    EXPECT_TRUE(shows(p.term(), "refused", 11, 12, "File Name Must Be A Plain Name, Without '/', '\\' Or '.'!"));
     EXPECT_TRUE(shows(p.term(), "again", 18, 37, "VIDEO   "));
     EXPECT_TRUE(std::filesystem::exists(drive / "VIDEO.dat"));
     EXPECT_FALSE(std::filesystem::exists(p.home() / "OUT.dat"));
@@ -192,7 +192,7 @@ TEST_P(UnsafeFileName, IsRefusedAndTheNameInForceComesBack) {
     EXPECT_EQ(p.settingText("COLOUR.SET", "FN"), "VIDEO   ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UnsafeFileName, ::testing::Values("../OUT", "A/B", "A\\B", ".", "..", "...", ".TAPES"),
+INSTANTIATE_TEST_SUITE_P(Names, UnsafeFileName, ::testing::Values("../OUT", "A/B", "A\\B", ".", "..", "...", ".TAPES", "A.B"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c)
@@ -201,6 +201,53 @@ INSTANTIATE_TEST_SUITE_P(Names, UnsafeFileName, ::testing::Values("../OUT", "A/B
                                          : *c == '/' ? std::string("Slash") : std::string("Backslash");
                              return name;
                          });
+
+// The index is the file name with ".NTX" added only when the name has no
+// extension of its own: a name with one would put the index over that file,
+// here the help table beside the program.
+TEST(StartUp, ANameWithAnExtensionIsRefusedSoTheIndexLandsOnNoOtherFile) {
+    ProgramDriver p;
+    pressTitleKey(p.term());
+    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
+    p.term().type("C");
+    p.term().press(key::CtrlY);
+    p.term().type("HELP.PLS");
+    p.term().snapshot("typed");
+    p.term().press(key::PgDn);
+    p.term().snapshot("refused");
+    p.term().type(" ");
+    p.term().press(key::PgDn);  // the name in force is back: VIDEO
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+
+    EXPECT_TRUE(shows(p.term(), "refused", 11, 12, "File Name Must Be A Plain Name, Without '/', '\\' Or '.'!"));
+    EXPECT_FALSE(std::filesystem::exists(p.file("HELP.PLS.dat")));
+    EXPECT_TRUE(std::filesystem::exists(p.file("VIDEO.dat")));
+    EXPECT_EQ(p.settingText("COLOUR.SET", "FN"), "VIDEO   ");
+    Workspace db;
+    EXPECT_TRUE(db.select(1).use(p.file("HELP.PLS").string()));  // still a table, not an index
+}
+
+// Drive C is the program's directory: there the data file name NEWUSER
+// would make the template new data files are copied from the catalogue.
+TEST(StartUp, TheTemplatesNameOnTheProgramsDriveIsRefused) {
+    ProgramDriver p;
+    pressTitleKey(p.term());
+    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
+    p.term().type("C");
+    p.term().press(key::CtrlY);
+    p.term().type("newuser");
+    p.term().press(key::PgDn);
+    p.term().snapshot("refused");
+    p.term().type(" ");
+    p.term().press(key::PgDn);  // the name in force is back: VIDEO
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+
+    EXPECT_TRUE(shows(p.term(), "refused", 11, 14, "NEWUSER Is The Program's Template, Not A Data File!"));
+    EXPECT_TRUE(std::filesystem::exists(p.file("VIDEO.dat")));
+    EXPECT_EQ(p.settingText("COLOUR.SET", "FN"), "VIDEO   ");
+}
 
 TEST(StartUp, ALowerCaseZIsADriveLetterNotTheNewFilesRequest) {
     ProgramDriver p;
