@@ -13,6 +13,10 @@
 
 namespace {
 
+// Names from the command line lie where the tool runs; the table services
+// would take a relative one to lie in the program directory.
+std::string hostArgument(const char* arg) { return std::filesystem::absolute(arg).string(); }
+
 int exportTable(const char* self, const std::string& table, const std::string& file) {
     if (!std::filesystem::exists(table)) {
         std::fprintf(stderr, "%s: no help table %s\n", self, table.c_str());
@@ -31,7 +35,7 @@ int exportTable(const char* self, const std::string& table, const std::string& f
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--export") return exportTable(argv[0], argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--export") return exportTable(argv[0], hostArgument(argv[2]), argv[3]);
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s SOURCE_DIR DIR\n       %s --export TABLE FILE\n", argv[0], argv[0]);
         return 2;
@@ -42,9 +46,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", argv[0], why.empty() ? "no help entries" : why.c_str());
         return 1;
     }
+    const std::string dir = hostArgument(argv[2]);
     std::error_code ec;
-    std::filesystem::create_directories(argv[2], ec);
-    if (!mq::help::writeHelpTable(argv[2], entries)) {
+    std::filesystem::create_directories(dir, ec);
+    if (!mq::help::writeHelpTable(dir, entries)) {
         std::fprintf(stderr, "%s: cannot write the help table into %s\n", argv[0], argv[2]);
         return 1;
     }

@@ -10,7 +10,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
         return 2;
     }
-    const std::filesystem::path dir = argv[1];
+    // Absolute, as the table services take a relative name to lie in the
+    // program directory.
+    const std::filesystem::path dir = std::filesystem::absolute(argv[1]);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (!mq::writeProgramFiles(dir)) {
