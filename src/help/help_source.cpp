@@ -195,11 +195,13 @@ std::vector<SourceEntry> readHelpSources(const fs::path& dir, std::string* why) 
     return all;
 }
 
-std::vector<SourceEntry> readHelpTable(const fs::path& table) {
+std::vector<SourceEntry> readHelpTable(const fs::path& table, bool* opened) {
     std::vector<SourceEntry> entries;
     Workspace ws;
     WorkArea* free = ws.selectFree();
-    if (!free || !free->use(table.string(), OpenMode::Shared)) return entries;
+    const bool usable = free && free->use(table.string(), OpenMode::Shared);
+    if (opened) *opened = usable;
+    if (!usable) return entries;
     WorkArea& area = *free;
     for (area.goTop(); !area.eof(); area.skip()) {
         if (area.deleted()) continue;

@@ -48,8 +48,9 @@ std::vector<SourceEntry> parseHelpSource(std::string_view utf8, std::string* why
 // Every *.txt file of the folder, in file-name order.
 std::vector<SourceEntry> readHelpSources(const std::filesystem::path& dir, std::string* why);
 // Every entry of a help table that is not erased, in record order: what the
-// export writes back into help/.
-std::vector<SourceEntry> readHelpTable(const std::filesystem::path& table);
+// export writes back into help/. opened tells a table that cannot be read
+// from one that holds no entries.
+std::vector<SourceEntry> readHelpTable(const std::filesystem::path& table, bool* opened = nullptr);
 // The entries in the format above (UTF-8), which parseHelpSource reads back.
 std::string formatHelpSource(const std::vector<SourceEntry>& entries);
 // HELP.PLS, HELP.DBT and the three index files in dir, holding the entries.

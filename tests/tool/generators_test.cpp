@@ -57,5 +57,12 @@ TEST_F(Generators, TheExportReadsTheTableNamedFromWhereItRuns) {
     EXPECT_EQ(first.rfind("key: ", 0), 0u) << first;
 }
 
+// A file that is no table gives no entries to write: the export says so
+// rather than leaving an empty file as if the table held none.
+TEST_F(Generators, TheExportOfAFileThatIsNoTableFails) {
+    std::ofstream(work / "HELP.PLS") << "not a table";
+    EXPECT_NE(run(kTools + "moviquarium-help-table --export HELP.PLS texts.txt"), 0);
+}
+
 }  // namespace
 }  // namespace mq::test

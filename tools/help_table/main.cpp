@@ -22,8 +22,14 @@ int exportTable(const char* self, const std::string& table, const std::string& f
         std::fprintf(stderr, "%s: no help table %s\n", self, table.c_str());
         return 1;
     }
+    bool opened = false;
+    const auto entries = mq::help::readHelpTable(table, &opened);
+    if (!opened) {
+        std::fprintf(stderr, "%s: cannot read the help table %s\n", self, table.c_str());
+        return 1;
+    }
     std::ofstream out(file, std::ios::binary);
-    out << mq::help::formatHelpSource(mq::help::readHelpTable(table));
+    out << mq::help::formatHelpSource(entries);
     out.close();
     if (!out) {
         std::fprintf(stderr, "%s: cannot write %s\n", self, file.c_str());
