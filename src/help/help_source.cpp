@@ -40,6 +40,14 @@ std::string sourceLine(const std::string& line) {
     return out;
 }
 
+// An exact text writes a line of backslashes and then "%%" with one
+// backslash more than it holds, so that a text line "%%" does not end the
+// entry.
+bool escapedEnd(const std::string& line) {
+    const size_t marks = line.find_first_not_of('\\');
+    return marks != std::string::npos && marks > 0 && line.compare(marks, std::string::npos, "%%") == 0;
+}
+
 // Lines as written in an exact text: an odd number of backslashes at the end
 // makes a soft line end, and half of them (rounded down) are the line's own.
 std::string exactText(const std::vector<std::string>& lines) {
@@ -48,6 +56,7 @@ std::string exactText(const std::vector<std::string>& lines) {
         std::string line = lines[i];
         const size_t marks = line.size() - (line.find_last_not_of('\\') + 1);
         line.erase(line.size() - marks + marks / 2);
+        if (escapedEnd(line)) line.erase(0, 1);
         text += line;
         if (i + 1 < lines.size()) text += marks % 2 ? "\x8D\n" : "\r\n";
     }
@@ -91,9 +100,10 @@ std::vector<std::string> writtenText(const std::string& text, bool& exact) {
     if (text.empty()) lines.clear();
     exact = paragraphText(lines) != text || (!lines.empty() && lines.back().empty());
     for (const std::string& line : lines)
-        if (!line.empty() && line.back() == ' ') exact = true;
+        if ((!line.empty() && line.back() == ' ') || line == "%%") exact = true;
     if (exact)
         for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i] == "%%" || escapedEnd(lines[i])) lines[i].insert(0, 1, '\\');
             const size_t marks = lines[i].size() - (lines[i].find_last_not_of('\\') + 1);
             lines[i].append(marks, '\\');
             if (soft[i] && i + 1 < lines.size()) lines[i] += '\\';

@@ -23,8 +23,10 @@
 // "text: exact" writes a text line for line, as the program stored it
 // (trailing blanks included): each line ends in a hard line end, or in a
 // soft one when it ends in an odd number of backslashes; half of them,
-// rounded down, belong to the line. The export writes a text so when the
-// paragraph rules would not give it back.
+// rounded down, belong to the line. A line of one or more backslashes and
+// then "%%" stands for that line with one backslash less, so "\%%" is a
+// text line "%%". The export writes a text so when the paragraph rules would
+// not give it back.
 #pragma once
 #include <filesystem>
 #include <string>

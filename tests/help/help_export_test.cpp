@@ -60,6 +60,21 @@ TEST(HelpExport, AnAuthoredTableExportedAndRebuiltGivesTheSameEntries) {
     EXPECT_NE(source.find("Grüße ═══ ►"), std::string::npos) << source;
 }
 
+// "%%" ends an entry in a source, so a text line of its own that reads so
+// (a user can type one) is written escaped, in an exact text.
+TEST(HelpExport, ATextLineReadingTheEntryEndComesBack) {
+    std::vector<help::SourceEntry> entries(4);
+    entries[0] = {"PERCENT   ", "Alone", "", "", "", "", 0, 0, 0, 0, "before\r\n%%\r\nafter", 0};
+    entries[1] = {"TRAILING  ", "Exact and last", "", "", "", "", 0, 0, 0, 0, "blank \r\n%%", 0};
+    entries[2] = {"SOFT      ", "Soft end", "", "", "", "", 0, 0, 0, 0, "%%\x8D\nnext", 0};
+    entries[3] = {"ESCAPED   ", "Already escaped", "", "", "", "", 0, 0, 0, 0, "\\%%\r\n\\\\%%\r\nend ", 0};
+    TempDir dir;
+    ASSERT_TRUE(help::writeHelpTable(dir.path(), entries));
+    std::string source;
+    expectSameEntries(help::readHelpTable(dir.path() / "HELP.PLS"), rebuilt(entries, &source));
+    EXPECT_NE(source.find("text: exact\nbefore\n\\%%\nafter\n%%\n"), std::string::npos) << source;
+}
+
 TEST(HelpExport, ErasedEntriesStayOut) {
     TempDir dir;
     ASSERT_TRUE(help::writeHelpTable(dir.path(), authored()));
