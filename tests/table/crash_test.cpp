@@ -310,5 +310,66 @@ TEST(CrashSafety, OpeningATableRemovesTemporaryFilesOfGoneProcessesOnly) {
     for (const auto& name : kept) EXPECT_TRUE(fileExists(dir.file(name))) << name;
 }
 
+
+std::vector<std::string> memoTexts(const std::string& path) {
+    TableSettings settings;
+    WorkArea area(1, settings);
+    std::vector<std::string> out;
+    if (!area.use(path)) return out;
+    for (area.goTop(); !area.eof(); area.skip()) out.push_back(area.str("NOTE"));
+    return out;
+}
+
+// A copy killed between putting its table and its memo file in place is
+// finished when the copy is opened, even when another table of the same
+// directory was opened first (which clears what killed runs left behind).
+TEST(CrashSafety, AKilledCopyIsFinishedAfterAnotherTableOfItsDirectoryIsOpened) {
+    std::vector<std::string> texts;
+    for (int i = 1; i <= 40; ++i) texts.push_back("Notes on film " + std::to_string(i) + std::string(i * 13, '.'));
+    bool killed = true;
+    for (long failAt = 1; killed; ++failAt) {
+        SCOPED_TRACE("write " + std::to_string(failAt));
+        TempDir dir;
+        makeFilmTable(dir.file("OTHER.DBF"), films());
+        ASSERT_TRUE(createTable(dir.file("NOTES.DBF"), {{"TNUM", 'N', 4, 0}, {"NOTE", 'M', 10, 0}}));
+        {
+            TableSettings settings;
+            WorkArea area(1, settings);
+            ASSERT_TRUE(area.use(dir.file("NOTES.DBF")));
+            for (size_t i = 0; i < texts.size(); ++i) {
+                ASSERT_TRUE(area.appendBlank());
+                ASSERT_TRUE(area.replace("TNUM", static_cast<int>(i)));
+                ASSERT_TRUE(area.replace("NOTE", texts[i]));
+            }
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            io::setFaultHook([failAt](long n) {
+                if (n >= failAt) ::_exit(3);  // killed right before this write
+                return false;
+            });
+            TableSettings settings;
+            WorkArea area(1, settings);
+            ::_exit(area.use(dir.file("NOTES.DBF")) && area.copyTo(dir.file("COPY.DBF")) ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 1);
+        killed = WEXITSTATUS(status) == 3;
+        {
+            TableSettings settings;
+            WorkArea area(1, settings);
+            ASSERT_TRUE(area.use(dir.file("OTHER.DBF")));
+        }
+        if (!fileExists(dir.file("COPY.DBF"))) continue;
+        EXPECT_EQ(memoTexts(dir.file("COPY.DBF")), texts);  // opening it finishes the copy
+        std::string why;
+        EXPECT_TRUE(verifyTableFile(dir.file("COPY.DBF"), &why)) << why;
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
 }  // namespace
 }  // namespace mq::test
