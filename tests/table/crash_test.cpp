@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 
+#include "services/base/fatal_signal.h"
 #include "services/table/file_io.h"
 #include "table/table_fixture.h"
 
@@ -320,10 +321,10 @@ std::vector<std::string> memoTexts(const std::string& path) {
     return out;
 }
 
-// A copy killed between putting its table and its memo file in place is
-// finished when the copy is opened, even when another table of the same
-// directory was opened first (which clears what killed runs left behind).
-TEST(CrashSafety, AKilledCopyIsFinishedAfterAnotherTableOfItsDirectoryIsOpened) {
+// A copy of a table with memos killed at each write in turn (a kill, or a
+// fatal signal whose handler clears the process's temporaries first), then
+// afterKill, then the copy opened: it is whole with every memo text, or absent.
+void aKilledCopyIsFinished(bool signalled, const std::function<void(const TempDir&)>& afterKill) {
     std::vector<std::string> texts;
     for (int i = 1; i <= 40; ++i) texts.push_back("Notes on film " + std::to_string(i) + std::string(i * 13, '.'));
     bool killed = true;
@@ -345,9 +346,10 @@ TEST(CrashSafety, AKilledCopyIsFinishedAfterAnotherTableOfItsDirectoryIsOpened) 
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            io::setFaultHook([failAt](long n) {
-                if (n >= failAt) ::_exit(3);  // killed right before this write
-                return false;
+            io::setFaultHook([failAt, signalled](long n) {
+                if (n < failAt) return false;
+                if (signalled) runFatalSignalCleanups();
+                ::_exit(3);  // killed right before this write
             });
             TableSettings settings;
             WorkArea area(1, settings);
@@ -358,17 +360,26 @@ TEST(CrashSafety, AKilledCopyIsFinishedAfterAnotherTableOfItsDirectoryIsOpened) 
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_NE(WEXITSTATUS(status), 1);
         killed = WEXITSTATUS(status) == 3;
-        {
-            TableSettings settings;
-            WorkArea area(1, settings);
-            ASSERT_TRUE(area.use(dir.file("OTHER.DBF")));
-        }
+        afterKill(dir);
         if (!fileExists(dir.file("COPY.DBF"))) continue;
         EXPECT_EQ(memoTexts(dir.file("COPY.DBF")), texts);  // opening it finishes the copy
         std::string why;
         EXPECT_TRUE(verifyTableFile(dir.file("COPY.DBF"), &why)) << why;
         if (::testing::Test::HasFailure()) return;
     }
+}
+
+// Opening another table of the directory clears what killed runs left behind.
+TEST(CrashSafety, AKilledCopyIsFinishedAfterAnotherTableOfItsDirectoryIsOpened) {
+    aKilledCopyIsFinished(false, [](const TempDir& dir) {
+        TableSettings settings;
+        WorkArea area(1, settings);
+        ASSERT_TRUE(area.use(dir.file("OTHER.DBF")));
+    });
+}
+
+TEST(CrashSafety, ACopyStoppedByAFatalSignalIsFinishedWhenOpened) {
+    aKilledCopyIsFinished(true, [](const TempDir&) {});
 }
 
 }  // namespace

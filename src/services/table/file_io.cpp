@@ -152,6 +152,12 @@ std::filesystem::path tempBeside(const std::filesystem::path& target) {
     return tmp;
 }
 
+void keepTemporary(const std::filesystem::path& tmp) {
+    const std::string text = std::filesystem::absolute(tmp).native();
+    for (auto& slot : g_temps)
+        if (text == slot) slot[0] = '\0';
+}
+
 void removeStaleTemporaries(const std::filesystem::path& dir, const std::set<std::string>& keep) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {

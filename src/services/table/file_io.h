@@ -53,6 +53,8 @@ private:
 // A name beside target for a file that will replace it. A fatal signal
 // removes the latest such files of the process.
 std::filesystem::path tempBeside(const std::filesystem::path& target);
+// A fatal signal leaves this temporary in place (a journal now names it).
+void keepTemporary(const std::filesystem::path& tmp);
 // Removes the temporary files in dir whose process is gone (a kill left them),
 // except those named in keep.
 void removeStaleTemporaries(const std::filesystem::path& dir, const std::set<std::string>& keep = {});

@@ -32,6 +32,8 @@ void writeJournal(const std::vector<FileMove>& moves) {
         if (!f.open(tmp, io::File::Create)) throw std::system_error(errno, std::generic_category(), tmp.string());
         f.writeAt(text.data(), text.size(), 0);
     }
+    // From the journal's rename on the new files must outlive a fatal signal.
+    for (const auto& move : moves) io::keepTemporary(move.first);
     io::replaceFile(tmp, journal);
 }
 
