@@ -382,5 +382,58 @@ TEST(CrashSafety, ACopyStoppedByAFatalSignalIsFinishedWhenOpened) {
     aKilledCopyIsFinished(true, [](const TempDir&) {});
 }
 
+
+// One write, flush or rename of a rewrite in place fails and the session goes
+// on: what is added afterwards is in the table when it is opened again.
+TEST(CrashSafety, AChangeAfterAFailedRewriteIsKept) {
+    const std::vector<std::pair<const char*, std::function<bool(WorkArea&)>>> rewrites = {
+        {"pack", [](WorkArea& a) { return a.pack(); }},
+        {"sort in place", [](WorkArea& a) { return a.sortInPlace({"TNUM", "TITLE"}); }},
+    };
+    for (const auto& [name, rewrite] : rewrites) {
+        SCOPED_TRACE(name);
+        bool failed = true;
+        for (long failAt = 1; failed; ++failAt) {
+            SCOPED_TRACE("write " + std::to_string(failAt));
+            TempDir dir;
+            makeFilmTable(dir.file("FILMS.dat"), films());
+            std::vector<Live> live;
+            {
+                TableSettings settings;
+                WorkArea area(1, settings);
+                ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
+                ASSERT_TRUE(area.indexOn("TITLE", dir.file("BYTITLE")));
+                ASSERT_TRUE(area.indexOn("TNUM", dir.file("BYNUM")));
+                area.close();
+                live = liveRecords(dir.file("FILMS.dat"));
+                ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
+                ASSERT_TRUE(area.setIndex({dir.file("BYNUM"), dir.file("BYTITLE")}));
+                io::setFaultHook([failAt](long n) { return n == failAt; });  // this one alone fails
+                try {
+                    failed = !rewrite(area);
+                } catch (const io::InjectedFault&) {
+                    failed = true;
+                }
+                io::setFaultHook(nullptr);
+                if (!area.used()) {  // the failure closed it: it is opened again, as a user would
+                    ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
+                    ASSERT_TRUE(area.setIndex({dir.file("BYNUM"), dir.file("BYTITLE")}));
+                }
+                ASSERT_TRUE(area.appendBlank());
+                ASSERT_TRUE(area.replace("TNUM", 77));
+                ASSERT_TRUE(area.replace("TITLE", "Added after"));
+            }
+            live.push_back({77, "Added after"});
+            std::vector<Live> now = liveRecords(dir.file("FILMS.dat"));
+            std::sort(live.begin(), live.end());
+            std::sort(now.begin(), now.end());
+            EXPECT_EQ(now, live);
+            EXPECT_TRUE(indexAgrees(dir.file("FILMS.dat"), dir.file("BYNUM.NTX")));
+            EXPECT_TRUE(indexAgrees(dir.file("FILMS.dat"), dir.file("BYTITLE.NTX")));
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mq::test
