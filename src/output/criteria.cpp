@@ -146,7 +146,11 @@ bool runCriterion(State& st, int choice) {
         case Range: return rangeSelection(st);
         case KomboZ:
             COMBOZ(st);
-            return st.INC != 55;
+            if (st.INC == 55) return false;
+            // Setting the filter leaves the table where it stood; the outputs
+            // print from its first passing video.
+            st.main().goTop();
+            return true;
         default: {
             static const int kTextItems[] = {Artist, Title, Rating, Category, Free1, Free2, Free3};
             const std::vector<TextCriterion> criteria = textCriteria(st);

@@ -239,6 +239,26 @@ TEST_F(OutputFlowTest, KomboZSelectionGoesToTheOutputs) {
     EXPECT_EQ(printedTapes(printed()), (std::vector<int>{1, 12}));  // not "The Rock"
 }
 
+// The outputs start at the first video that passes the combination, wherever
+// the table stood before: on a video the combination excludes (the first one),
+// or at the end after a criterion that found nothing.
+TEST_F(OutputFlowTest, KomboZOutputsStartAtItsFirstVideo) {
+    add(kFilms);
+    for (const char* before : {"", "Tzz\r "}) {
+        term().type(before);
+        term().type("K");
+        term().type("T");
+        term().type("alien\r");
+        term().press(key::PgDn);
+        term().type("L");
+        term().hold();
+        term().press(key::Esc);  // the outputs menu
+    }
+    term().press(key::Esc);
+    EXPECT_EQ(run(VIDCRIT).ending, ProgramDriver::Ending::Returned);
+    EXPECT_EQ(printedTapes(printed()), (std::vector<int>{5, 10, 5, 10}));
+}
+
 // KomboZ cancelled (the combined criteria's answer 55) goes back to the menu
 // and prints nothing.
 TEST_F(OutputFlowTest, KomboZCancelledReturnsToTheMenu) {
