@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 
+#include "services/base/fatal_signal.h"
 #include "services/table/file_io.h"
 #include "table/table_fixture.h"
 
@@ -308,6 +309,130 @@ TEST(CrashSafety, OpeningATableRemovesTemporaryFilesOfGoneProcessesOnly) {
     ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
     for (const auto& name : stale) EXPECT_FALSE(fileExists(dir.file(name))) << name;
     for (const auto& name : kept) EXPECT_TRUE(fileExists(dir.file(name))) << name;
+}
+
+
+std::vector<std::string> memoTexts(const std::string& path) {
+    TableSettings settings;
+    WorkArea area(1, settings);
+    std::vector<std::string> out;
+    if (!area.use(path)) return out;
+    for (area.goTop(); !area.eof(); area.skip()) out.push_back(area.str("NOTE"));
+    return out;
+}
+
+// A copy of a table with memos killed at each write in turn (a kill, or a
+// fatal signal whose handler clears the process's temporaries first), then
+// afterKill, then the copy opened: it is whole with every memo text, or absent.
+void aKilledCopyIsFinished(bool signalled, const std::function<void(const TempDir&)>& afterKill) {
+    std::vector<std::string> texts;
+    for (int i = 1; i <= 40; ++i) texts.push_back("Notes on film " + std::to_string(i) + std::string(i * 13, '.'));
+    bool killed = true;
+    for (long failAt = 1; killed; ++failAt) {
+        SCOPED_TRACE("write " + std::to_string(failAt));
+        TempDir dir;
+        makeFilmTable(dir.file("OTHER.DBF"), films());
+        ASSERT_TRUE(createTable(dir.file("NOTES.DBF"), {{"TNUM", 'N', 4, 0}, {"NOTE", 'M', 10, 0}}));
+        {
+            TableSettings settings;
+            WorkArea area(1, settings);
+            ASSERT_TRUE(area.use(dir.file("NOTES.DBF")));
+            for (size_t i = 0; i < texts.size(); ++i) {
+                ASSERT_TRUE(area.appendBlank());
+                ASSERT_TRUE(area.replace("TNUM", static_cast<int>(i)));
+                ASSERT_TRUE(area.replace("NOTE", texts[i]));
+            }
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            io::setFaultHook([failAt, signalled](long n) {
+                if (n < failAt) return false;
+                if (signalled) runFatalSignalCleanups();
+                ::_exit(3);  // killed right before this write
+            });
+            TableSettings settings;
+            WorkArea area(1, settings);
+            ::_exit(area.use(dir.file("NOTES.DBF")) && area.copyTo(dir.file("COPY.DBF")) ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 1);
+        killed = WEXITSTATUS(status) == 3;
+        afterKill(dir);
+        if (!fileExists(dir.file("COPY.DBF"))) continue;
+        EXPECT_EQ(memoTexts(dir.file("COPY.DBF")), texts);  // opening it finishes the copy
+        std::string why;
+        EXPECT_TRUE(verifyTableFile(dir.file("COPY.DBF"), &why)) << why;
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// Opening another table of the directory clears what killed runs left behind.
+TEST(CrashSafety, AKilledCopyIsFinishedAfterAnotherTableOfItsDirectoryIsOpened) {
+    aKilledCopyIsFinished(false, [](const TempDir& dir) {
+        TableSettings settings;
+        WorkArea area(1, settings);
+        ASSERT_TRUE(area.use(dir.file("OTHER.DBF")));
+    });
+}
+
+TEST(CrashSafety, ACopyStoppedByAFatalSignalIsFinishedWhenOpened) {
+    aKilledCopyIsFinished(true, [](const TempDir&) {});
+}
+
+
+// One write, flush or rename of a rewrite in place fails and the session goes
+// on: what is added afterwards is in the table when it is opened again.
+TEST(CrashSafety, AChangeAfterAFailedRewriteIsKept) {
+    const std::vector<std::pair<const char*, std::function<bool(WorkArea&)>>> rewrites = {
+        {"pack", [](WorkArea& a) { return a.pack(); }},
+        {"sort in place", [](WorkArea& a) { return a.sortInPlace({"TNUM", "TITLE"}); }},
+    };
+    for (const auto& [name, rewrite] : rewrites) {
+        SCOPED_TRACE(name);
+        bool failed = true;
+        for (long failAt = 1; failed; ++failAt) {
+            SCOPED_TRACE("write " + std::to_string(failAt));
+            TempDir dir;
+            makeFilmTable(dir.file("FILMS.dat"), films());
+            std::vector<Live> live;
+            {
+                TableSettings settings;
+                WorkArea area(1, settings);
+                ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
+                ASSERT_TRUE(area.indexOn("TITLE", dir.file("BYTITLE")));
+                ASSERT_TRUE(area.indexOn("TNUM", dir.file("BYNUM")));
+                area.close();
+                live = liveRecords(dir.file("FILMS.dat"));
+                ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
+                ASSERT_TRUE(area.setIndex({dir.file("BYNUM"), dir.file("BYTITLE")}));
+                io::setFaultHook([failAt](long n) { return n == failAt; });  // this one alone fails
+                try {
+                    failed = !rewrite(area);
+                } catch (const io::InjectedFault&) {
+                    failed = true;
+                }
+                io::setFaultHook(nullptr);
+                if (!area.used()) {  // the failure closed it: it is opened again, as a user would
+                    ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
+                    ASSERT_TRUE(area.setIndex({dir.file("BYNUM"), dir.file("BYTITLE")}));
+                }
+                ASSERT_TRUE(area.appendBlank());
+                ASSERT_TRUE(area.replace("TNUM", 77));
+                ASSERT_TRUE(area.replace("TITLE", "Added after"));
+            }
+            live.push_back({77, "Added after"});
+            std::vector<Live> now = liveRecords(dir.file("FILMS.dat"));
+            std::sort(live.begin(), live.end());
+            std::sort(now.begin(), now.end());
+            EXPECT_EQ(now, live);
+            EXPECT_TRUE(indexAgrees(dir.file("FILMS.dat"), dir.file("BYNUM.NTX")));
+            EXPECT_TRUE(indexAgrees(dir.file("FILMS.dat"), dir.file("BYTITLE.NTX")));
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
 }
 
 }  // namespace

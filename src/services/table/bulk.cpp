@@ -111,9 +111,8 @@ bool WorkArea::sortInPlace(const std::vector<std::string>& fields) {
             for (uint32_t r : order) out.add(a.dbf.record(r), nullptr);
             out.finish();
             a.rebuildIndexesWith(out, "SORT");
-            out.commit();
+            a.commitRewrite(out);
         }
-        a.reopenAfterReplace();
     });
 }
 

@@ -152,11 +152,18 @@ std::filesystem::path tempBeside(const std::filesystem::path& target) {
     return tmp;
 }
 
-void removeStaleTemporaries(const std::filesystem::path& dir) {
+void keepTemporary(const std::filesystem::path& tmp) {
+    const std::string text = std::filesystem::absolute(tmp).native();
+    for (auto& slot : g_temps)
+        if (text == slot) slot[0] = '\0';
+}
+
+void removeStaleTemporaries(const std::filesystem::path& dir, const std::set<std::string>& keep) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
-        const pid_t owner = tempOwner(entry.path().filename().string());
-        if (owner <= 0 || owner == ::getpid()) continue;
+        const std::string name = entry.path().filename().string();
+        const pid_t owner = tempOwner(name);
+        if (owner <= 0 || keep.count(name) || owner == ::getpid()) continue;
         if (::kill(owner, 0) == 0 || errno != ESRCH) continue;  // its process is still there
         std::error_code ignored;
         std::filesystem::remove(entry.path(), ignored);

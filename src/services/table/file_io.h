@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace mq::io {
@@ -52,8 +53,11 @@ private:
 // A name beside target for a file that will replace it. A fatal signal
 // removes the latest such files of the process.
 std::filesystem::path tempBeside(const std::filesystem::path& target);
-// Removes the temporary files in dir whose process is gone (a kill left them).
-void removeStaleTemporaries(const std::filesystem::path& dir);
+// A fatal signal leaves this temporary in place (a journal now names it).
+void keepTemporary(const std::filesystem::path& tmp);
+// Removes the temporary files in dir whose process is gone (a kill left them),
+// except those named in keep.
+void removeStaleTemporaries(const std::filesystem::path& dir, const std::set<std::string>& keep = {});
 // Crash-safe replacement: flush tmp, rename it over target, flush the directory.
 void replaceFile(const std::filesystem::path& tmp, const std::filesystem::path& target);
 // Flushes a directory, so that a file made or removed in it stays so.

@@ -1,6 +1,7 @@
 #include "services/table/replace_set.h"
 
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "services/table/file_io.h"
@@ -31,6 +32,8 @@ void writeJournal(const std::vector<FileMove>& moves) {
         if (!f.open(tmp, io::File::Create)) throw std::system_error(errno, std::generic_category(), tmp.string());
         f.writeAt(text.data(), text.size(), 0);
     }
+    // From the journal's rename on the new files must outlive a fatal signal.
+    for (const auto& move : moves) io::keepTemporary(move.first);
     io::replaceFile(tmp, journal);
 }
 
@@ -42,13 +45,13 @@ void applyJournal(const std::vector<FileMove>& moves) {
     fs::remove(journalOf(moves.front().second), ec);
 }
 
-void finishReplaceSet(const fs::path& firstTarget) {
-    const fs::path journal = journalOf(firstTarget);
-    std::ifstream in(journal);
-    if (!in) return;
+namespace {
+// The moves a journal lists, and whether it was written to its end.
+std::vector<FileMove> readJournal(const fs::path& journal, bool& complete) {
+    complete = false;
     std::vector<FileMove> moves;
-    bool complete = false;
-    for (std::string line; std::getline(in, line);) {
+    std::ifstream in(journal);
+    for (std::string line; in && std::getline(in, line);) {
         if (line == "end") {
             complete = true;
             break;
@@ -63,10 +66,29 @@ void finishReplaceSet(const fs::path& firstTarget) {
             break;
         moves.push_back(std::move(move));
     }
-    in.close();
-    if (complete) moveAll(moves);
+    return moves;
+}
+}  // namespace
+
+void finishReplaceSet(const fs::path& firstTarget) {
+    const fs::path journal = journalOf(firstTarget);
     std::error_code ec;
+    if (!fs::exists(journal, ec)) return;
+    bool complete = false;
+    const std::vector<FileMove> moves = readJournal(journal, complete);
+    if (complete) moveAll(moves);
     fs::remove(journal, ec);
+}
+
+std::set<std::string> journaledFiles(const fs::path& dir) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir.empty() ? "." : dir, ec)) {
+        if (entry.path().extension() != ".commit") continue;
+        bool complete = false;
+        for (const auto& move : readJournal(entry.path(), complete)) names.insert(move.first.filename().string());
+    }
+    return names;
 }
 
 }  // namespace mq

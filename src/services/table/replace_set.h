@@ -6,6 +6,8 @@
 // A single file needs no journal: its rename is the whole replacement.
 #pragma once
 #include <filesystem>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,5 +22,8 @@ void writeJournal(const std::vector<FileMove>& moves);
 void applyJournal(const std::vector<FileMove>& moves);
 // Completes an interrupted replacement whose first target is this file.
 void finishReplaceSet(const std::filesystem::path& firstTarget);
+// The names of the new files that journals in dir still have to put in place:
+// they are kept until their own table is opened.
+std::set<std::string> journaledFiles(const std::filesystem::path& dir);
 
 }  // namespace mq

@@ -39,6 +39,8 @@ public:
     void alsoReplace(std::filesystem::path tmp, std::filesystem::path target);
     // Puts every file in place as one crash-safe replacement.
     void commit();
+    // The replacement counts as done even if commit() failed part-way.
+    bool journaled() const { return journaled_; }
 
 private:
     void flushBuffer();

@@ -122,6 +122,8 @@ struct WorkArea::Impl {
     // Builds every open index anew from the finished table of a rewrite and
     // hands each to the writer, so that all go in place together.
     void rebuildIndexesWith(TableWriter& out, const char* model);
+    // Puts a rewrite of this area's own table in place and opens the new files.
+    void commitRewrite(TableWriter& out);
 };
 
 // Exclusive use of the table for a whole-file rewrite, given back on every way out.

@@ -31,6 +31,18 @@ void WorkArea::Impl::rebuildIndexesWith(TableWriter& out, const char* model) {
     }
 }
 
+void WorkArea::Impl::commitRewrite(TableWriter& out) {
+    try {
+        out.commit();
+    } catch (...) {
+        // A journaled replacement is finished at the next open whatever
+        // happened here: the old files must take no more changes.
+        if (out.journaled()) reopenAfterReplace();
+        throw;
+    }
+    reopenAfterReplace();
+}
+
 namespace {
 // Closes the indexes, runs rebuild, and opens them again as they were.
 void withIndexesClosed(WorkArea::Impl& a, const std::function<void()>& rebuild) {
@@ -66,9 +78,8 @@ bool WorkArea::pack() {
             }
             out.finish();
             a.rebuildIndexesWith(out, "PACK");
-            out.commit();
+            a.commitRewrite(out);
         }
-        a.reopenAfterReplace();
     });
 }
 
