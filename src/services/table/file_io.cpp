@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -158,13 +159,17 @@ void keepTemporary(const std::filesystem::path& tmp) {
         if (text == slot) slot[0] = '\0';
 }
 
-void removeStaleTemporaries(const std::filesystem::path& dir, const std::set<std::string>& keep) {
+void removeStaleTemporaries(const std::filesystem::path& dir,
+                            const std::function<std::set<std::string>()>& keptNames) {
     std::error_code ec;
+    std::optional<std::set<std::string>> kept;  // asked for at the first stale file only
     for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
         const std::string name = entry.path().filename().string();
         const pid_t owner = tempOwner(name);
-        if (owner <= 0 || keep.count(name) || owner == ::getpid()) continue;
+        if (owner <= 0 || owner == ::getpid()) continue;
         if (::kill(owner, 0) == 0 || errno != ESRCH) continue;  // its process is still there
+        if (!kept) kept = keptNames ? keptNames() : std::set<std::string>{};
+        if (kept->count(name)) continue;
         std::error_code ignored;
         std::filesystem::remove(entry.path(), ignored);
     }
