@@ -121,12 +121,15 @@ void finishJob() {
     s.rendered.clear();
 }
 
-void closeFile() {
+// A command's wait status (pclose), else 0.
+int closeFile() {
     Stream& s = stream();
-    if (s.pipe) ::pclose(s.pipe);
+    int status = 0;
+    if (s.pipe) status = ::pclose(s.pipe);
     else if (s.fd >= 0) ::close(s.fd);
     s.pipe = nullptr;
     s.fd = -1;
+    return status;
 }
 
 // A command takes its input as one job when the input ends (lp, lpr): the
@@ -136,9 +139,7 @@ void closePipe() {
     Stream& s = stream();
     if (!s.pipe) return;
     const std::string where = s.openOn;
-    const int status = ::pclose(s.pipe);
-    s.pipe = nullptr;
-    s.fd = -1;
+    const int status = closeFile();
     if (status == -1) notReady(where, errno);
     if (WIFSIGNALED(status))
         notReady(where, "the command ended by signal " + std::to_string(WTERMSIG(status)));
