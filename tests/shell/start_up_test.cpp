@@ -150,11 +150,7 @@ TEST(StartUp, FirstRunCreatesAnEmptyCatalogueOnTheDriveTyped) {
 TEST(StartUp, TheDataFileNameIsUsedWithoutItsTrailingBlanks) {
     ProgramDriver p;
     pressTitleKey(p.term());
-    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
-    p.term().type("C");
-    p.term().press(key::CtrlY);  // the file name field, cleared
-    p.term().type("TAPES");
-    p.term().press(key::PgDn);
+    enterDataFile(p.term(), 'C', "TAPES");
     p.term().press(key::Esc);
     EXPECT_TRUE(endedWith(p.runProgram(), 0));
     EXPECT_TRUE(std::filesystem::exists(p.file("TAPES.dat")));
@@ -170,11 +166,7 @@ TEST_P(UnsafeFileName, IsRefusedAndTheNameInForceComesBack) {
     ProgramDriver p;
     const auto drive = p.mapDrive('D');
     pressTitleKey(p.term());
-    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
-    p.term().type("D");
-    p.term().press(key::CtrlY);
-    p.term().type(GetParam());
-    p.term().press(key::PgDn);
+    enterDataFile(p.term(), 'D', GetParam());
     p.term().snapshot("refused");
     p.term().type(" ");
     p.term().snapshot("again");
@@ -208,12 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Names, UnsafeFileName, ::testing::Values("../OUT", "A/B
 TEST(StartUp, ANameWithAnExtensionIsRefusedSoTheIndexLandsOnNoOtherFile) {
     ProgramDriver p;
     pressTitleKey(p.term());
-    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
-    p.term().type("C");
-    p.term().press(key::CtrlY);
-    p.term().type("HELP.PLS");
-    p.term().snapshot("typed");
-    p.term().press(key::PgDn);
+    enterDataFile(p.term(), 'C', "HELP.PLS");
     p.term().snapshot("refused");
     p.term().type(" ");
     p.term().press(key::PgDn);  // the name in force is back: VIDEO
@@ -233,11 +220,7 @@ TEST(StartUp, ANameWithAnExtensionIsRefusedSoTheIndexLandsOnNoOtherFile) {
 TEST(StartUp, TheTemplatesNameOnTheProgramsDriveIsRefused) {
     ProgramDriver p;
     pressTitleKey(p.term());
-    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
-    p.term().type("C");
-    p.term().press(key::CtrlY);
-    p.term().type("newuser");
-    p.term().press(key::PgDn);
+    enterDataFile(p.term(), 'C', "newuser");
     p.term().snapshot("refused");
     p.term().type(" ");
     p.term().press(key::PgDn);  // the name in force is back: VIDEO

@@ -40,6 +40,14 @@ std::vector<Live> liveRecords(const std::string& path) {
     return out;
 }
 
+// FILMS.dat with its title and tape-number indexes, open in area.
+void makeIndexedFilms(const TempDir& dir, WorkArea& area) {
+    makeFilmTable(dir.file("FILMS.dat"), films());
+    ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
+    ASSERT_TRUE(area.indexOn("TITLE", dir.file("BYTITLE")));
+    ASSERT_TRUE(area.indexOn("TNUM", dir.file("BYNUM")));
+}
+
 struct CrashCase {
     const char* name;
     std::function<void(WorkArea&, const TempDir&)> op;
@@ -107,14 +115,11 @@ TEST(CrashSafety, AFailureAtAnyWriteLeavesOldOrNewFilesWhole) {
         for (bool crashed = true; crashed; ++failAt) {
             SCOPED_TRACE("write " + std::to_string(failAt));
             TempDir dir;
-            makeFilmTable(dir.file("FILMS.dat"), films());
             std::vector<Live> live;
             {
                 TableSettings settings;
                 WorkArea area(1, settings);
-                ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
-                ASSERT_TRUE(area.indexOn("TITLE", dir.file("BYTITLE")));
-                ASSERT_TRUE(area.indexOn("TNUM", dir.file("BYNUM")));
+                ASSERT_NO_FATAL_FAILURE(makeIndexedFilms(dir, area));
                 ASSERT_TRUE(area.setIndex({dir.file("BYNUM"), dir.file("BYTITLE")}));
                 area.close();
                 live = liveRecords(dir.file("FILMS.dat"));
@@ -196,10 +201,7 @@ TEST(CrashSafety, AnEverydayChangeIsStoredWholeOrNotAtAll) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto prepared = [](const TempDir& dir, WorkArea& area) {
-            makeFilmTable(dir.file("FILMS.dat"), films());
-            ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
-            ASSERT_TRUE(area.indexOn("TITLE", dir.file("BYTITLE")));
-            ASSERT_TRUE(area.indexOn("TNUM", dir.file("BYNUM")));
+            ASSERT_NO_FATAL_FAILURE(makeIndexedFilms(dir, area));
             ASSERT_TRUE(area.setIndex({dir.file("BYNUM"), dir.file("BYTITLE")}));
             area.setOrder(1);
         };
@@ -256,13 +258,10 @@ TEST(CrashSafety, AnIndexOpenedMidSessionIsRebuiltAfterACrash) {
     for (bool crashed = true; crashed; ++failAt) {
         SCOPED_TRACE("write " + std::to_string(failAt));
         TempDir dir;
-        makeFilmTable(dir.file("FILMS.dat"), films());
         {
             TableSettings settings;
             WorkArea area(1, settings);
-            ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
-            ASSERT_TRUE(area.indexOn("TITLE", dir.file("BYTITLE")));
-            ASSERT_TRUE(area.indexOn("TNUM", dir.file("BYNUM")));
+            ASSERT_NO_FATAL_FAILURE(makeIndexedFilms(dir, area));
             area.go(7);
             io::setFaultHook([failAt](long n) { return n >= failAt; });
             try {
@@ -396,14 +395,11 @@ TEST(CrashSafety, AChangeAfterAFailedRewriteIsKept) {
         for (long failAt = 1; failed; ++failAt) {
             SCOPED_TRACE("write " + std::to_string(failAt));
             TempDir dir;
-            makeFilmTable(dir.file("FILMS.dat"), films());
             std::vector<Live> live;
             {
                 TableSettings settings;
                 WorkArea area(1, settings);
-                ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
-                ASSERT_TRUE(area.indexOn("TITLE", dir.file("BYTITLE")));
-                ASSERT_TRUE(area.indexOn("TNUM", dir.file("BYNUM")));
+                ASSERT_NO_FATAL_FAILURE(makeIndexedFilms(dir, area));
                 area.close();
                 live = liveRecords(dir.file("FILMS.dat"));
                 ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
@@ -428,8 +424,7 @@ TEST(CrashSafety, AChangeAfterAFailedRewriteIsKept) {
             std::sort(live.begin(), live.end());
             std::sort(now.begin(), now.end());
             EXPECT_EQ(now, live);
-            EXPECT_TRUE(indexAgrees(dir.file("FILMS.dat"), dir.file("BYNUM.NTX")));
-            EXPECT_TRUE(indexAgrees(dir.file("FILMS.dat"), dir.file("BYTITLE.NTX")));
+            indexesAgree(dir, live);
             if (::testing::Test::HasFailure()) return;
         }
     }

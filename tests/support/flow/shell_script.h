@@ -19,6 +19,16 @@ inline void enterDataDrive(HeadlessTerminal& t, char drive) {
     t.press(key::PgDn);
 }
 
+// The same with a data file name typed over the one shown (the field
+// cleared with Ctrl+Y) after the drive letter, then PgDn.
+inline void enterDataFile(HeadlessTerminal& t, char drive, const std::string& name) {
+    for (int field = 0; field < 7; ++field) t.press(key::Enter);
+    t.type(std::string(1, drive));
+    t.press(key::CtrlY);
+    t.type(name);
+    t.press(key::PgDn);
+}
+
 // First run up to the main menu with data drive C.
 inline void firstRunToMenu(HeadlessTerminal& t) {
     pressTitleKey(t);
