@@ -2,8 +2,10 @@
 // find and the shell, the installed program started elsewhere; a second copy
 // on one catalogue; a kill at each write of an add and of Ghost Buster, and of
 // the installed program's first start; fatal and stop signals, with the
-// terminal given back sane.
+// terminal given back sane, also while the shell runs.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -55,6 +57,11 @@ void firstRunToMenu(const Tmux& tmux) {
     ASSERT_TRUE(tmux.waitFor("}Default SetUp{")) << tmux.screen();
     tmux.keys("Enter Enter Enter Enter Enter Enter Enter C NPage");
     ASSERT_TRUE(tmux.waitFor("}Moviquarium{")) << tmux.screen();
+}
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 bool runnable(std::string& why) {
@@ -497,6 +504,95 @@ TEST_P(RealShell, ShowsThePromptAndExitReturnsToTheUtilities) {
 INSTANTIATE_TEST_SUITE_P(Shells, RealShell, ::testing::Values("/bin/bash", "/nonexistent/shell"),
                          [](const auto& info) { return std::string(info.index == 0 ? "Bash" : "FallbackToBinSh"); });
 
+// A signal that ends the program while Shell To DOS runs (the terminal
+// window closed, a kill from elsewhere) ends the shell it started too, an
+// interactive bash (which ignores SIGTERM) included, and removes the shell's
+// start-up directory; the run still ends with 128 + the signal's number and
+// the terminal as it was before the program.
+struct SignalInShellCase {
+    const char* name;
+    bool bash;  // an interactive bash, else a script that records its pid and waits
+    int signal;
+};
+// A failing case names itself.
+void PrintTo(const SignalInShellCase& c, std::ostream* out) { *out << c.name; }
+class SignalInShell : public ::testing::TestWithParam<SignalInShellCase> {};
+
+// The process is there and not a zombie.
+bool running(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const size_t name = line.rfind(')');
+    return name != std::string::npos && name + 2 < line.size() && line[name + 2] != 'Z';
+}
+
+// What the shell wrote to its pid file once it is whole, or "".
+std::string shellPidOnceWritten(const fs::path& file) {
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = contents(file);
+        if (!text.empty() && text.back() == '\n') return text.substr(0, text.size() - 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+}
+
+TEST_P(SignalInShell, EndsTheShellAndLeavesNothingBehind) {
+    const SignalInShellCase& c = GetParam();
+    std::string why;
+    if (!runnable(why)) GTEST_SKIP() << why;
+    const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
+    TempDir home;
+    ASSERT_TRUE(writeProgramFiles(home.path()));
+    const fs::path tmp = home.path() / "tmp", pid = home.path() / "pid", shellPid = home.path() / "shell-pid",
+                   before = home.path() / "before", after = home.path() / "after";
+    fs::create_directories(tmp);
+    fs::path shell = "/bin/bash";
+    if (c.bash) {
+        std::ofstream(home.path() / ".bashrc") << "echo $$ > " << shellPid.string() << "\n";
+    } else {
+        shell = home.path() / "waiting-shell";
+        std::ofstream(shell) << "#!/bin/sh\necho $$ > " << shellPid.string() << "\nexec sleep 600\n";
+        fs::permissions(shell, fs::perms::owner_all);
+    }
+
+    Tmux tmux;
+    const std::string command = "cd " + home.path().string() + " && stty -a > " + before.string() +
+                                "; sh -c \"echo \\$\\$ > " + pid.string() + "; exec env -u MOVIQUARIUM_DRIVE_C "
+                                "MOVIQUARIUM_HOME=" + home.path().string() + " HOME=" + home.path().string() +
+                                " SHELL=" + shell.string() + " TMPDIR=" + tmp.string() +
+                                " TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " + program.string() +
+                                "\"; status=$?; stty -a > " + after.string() + "; echo EXIT=$status STTY; sleep 600";
+    tmux.run("new-session -d -s mq -x 80 -y 25 '" + command + "'");
+    ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
+    tmux.keys("u");
+    ASSERT_TRUE(tmux.waitFor("}Utilities{")) << tmux.screen();
+    tmux.keys("s");
+    const std::string child = shellPidOnceWritten(shellPid);
+    ASSERT_FALSE(child.empty()) << tmux.screen();
+    if (c.bash) {
+        ASSERT_TRUE(tmux.waitFor(home.path().string() + ">")) << tmux.screen();
+    }
+    ASSERT_TRUE(running(child));
+    EXPECT_FALSE(fs::is_empty(tmp));  // the start-up directory, while the shell runs
+
+    shellOutput("kill -" + std::to_string(c.signal) + " $(cat " + pid.string() + ")");
+    ASSERT_TRUE(tmux.waitFor("STTY")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("EXIT=" + std::to_string(128 + c.signal) + " STTY"), std::string::npos)
+        << tmux.screen();
+    EXPECT_FALSE(running(child));
+    for (const auto& left : fs::directory_iterator(tmp)) ADD_FAILURE() << "left behind: " << left.path();
+    EXPECT_EQ(contents(after), contents(before));
+    if (running(child)) ::kill(std::stoi(child), SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, SignalInShell,
+                         ::testing::Values(SignalInShellCase{"TermToScript", false, SIGTERM},
+                                           SignalInShellCase{"HupToScript", false, SIGHUP},
+                                           SignalInShellCase{"TermToBash", true, SIGTERM},
+                                           SignalInShellCase{"HupToBash", true, SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(InstalledProgram, StartedAnywhereWithAFreshHomeMakesItsDirectoryAndRunsTheFirstSetUp) {
     std::string why;
     if (!runnable(why)) GTEST_SKIP() << why;
@@ -540,11 +636,6 @@ struct FirstStartKilledCase {
     const char* syscalls;
 };
 class FirstStartKilled : public ::testing::TestWithParam<FirstStartKilledCase> {};
-
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A program file as it was shipped, byte for byte.
 ::testing::AssertionResult asShipped(const fs::path& shipped, const fs::path& data, const std::string& file) {
