@@ -508,10 +508,12 @@ INSTANTIATE_TEST_SUITE_P(Shells, RealShell, ::testing::Values("/bin/bash", "/non
 // window closed, a kill from elsewhere) ends the shell it started too, an
 // interactive bash (which ignores SIGTERM) included, and removes the shell's
 // start-up directory; the run still ends with 128 + the signal's number and
-// the terminal as it was before the program.
+// the terminal as it was before the program. A shell that ignores the
+// hang-up is ended all the same.
+enum class TestShell { WaitingScript, HangUpIgnoringScript, InteractiveBash };
 struct SignalInShellCase {
     const char* name;
-    bool bash;  // an interactive bash, else a script that records its pid and waits
+    TestShell shell;  // the scripts record their pid and wait
     int signal;
 };
 // A failing case names itself.
@@ -547,12 +549,15 @@ TEST_P(SignalInShell, EndsTheShellAndLeavesNothingBehind) {
     const fs::path tmp = home.path() / "tmp", pid = home.path() / "pid", shellPid = home.path() / "shell-pid",
                    before = home.path() / "before", after = home.path() / "after";
     fs::create_directories(tmp);
+    const bool bash = c.shell == TestShell::InteractiveBash;
     fs::path shell = "/bin/bash";
-    if (c.bash) {
+    if (bash) {
         std::ofstream(home.path() / ".bashrc") << "echo $$ > " << shellPid.string() << "\n";
     } else {
         shell = home.path() / "waiting-shell";
-        std::ofstream(shell) << "#!/bin/sh\necho $$ > " << shellPid.string() << "\nexec sleep 600\n";
+        std::ofstream(shell) << "#!/bin/sh\n"
+                             << (c.shell == TestShell::HangUpIgnoringScript ? "trap \"\" HUP\n" : "") << "echo $$ > "
+                             << shellPid.string() << "\nexec sleep 600\n";
         fs::permissions(shell, fs::perms::owner_all);
     }
 
@@ -570,7 +575,7 @@ TEST_P(SignalInShell, EndsTheShellAndLeavesNothingBehind) {
     tmux.keys("s");
     const std::string child = shellPidOnceWritten(shellPid);
     ASSERT_FALSE(child.empty()) << tmux.screen();
-    if (c.bash) {
+    if (bash) {
         ASSERT_TRUE(tmux.waitFor(home.path().string() + ">")) << tmux.screen();
     }
     ASSERT_TRUE(running(child));
@@ -587,10 +592,12 @@ TEST_P(SignalInShell, EndsTheShellAndLeavesNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, SignalInShell,
-                         ::testing::Values(SignalInShellCase{"TermToScript", false, SIGTERM},
-                                           SignalInShellCase{"HupToScript", false, SIGHUP},
-                                           SignalInShellCase{"TermToBash", true, SIGTERM},
-                                           SignalInShellCase{"HupToBash", true, SIGHUP}),
+                         ::testing::Values(SignalInShellCase{"TermToScript", TestShell::WaitingScript, SIGTERM},
+                                           SignalInShellCase{"HupToScript", TestShell::WaitingScript, SIGHUP},
+                                           SignalInShellCase{"TermToScriptIgnoringHup",
+                                                             TestShell::HangUpIgnoringScript, SIGTERM},
+                                           SignalInShellCase{"TermToBash", TestShell::InteractiveBash, SIGTERM},
+                                           SignalInShellCase{"HupToBash", TestShell::InteractiveBash, SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InstalledProgram, StartedAnywhereWithAFreshHomeMakesItsDirectoryAndRunsTheFirstSetUp) {

@@ -11,15 +11,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "services/base/fatal_signal.h"
 #include "services/screen.h"
 #include "services/screen/screen_internal.h"
 
@@ -76,22 +81,75 @@ std::string translatePrompt(const std::string& dos, Dialect d) {
     return out;
 }
 
+// The start-up files, one for each kind of shell.
+constexpr const char* kStartupFiles[] = {"bashrc", ".zshrc", "shrc"};
+enum StartupFile { Bashrc, Zshrc, Shrc };
+
+// A signal that ends the program while the shell runs ends the shell too,
+// as the hang-up of its terminal would (an interactive shell ignores
+// SIGTERM but ends on SIGHUP, and hangs up its own jobs), and removes the
+// start-up directory; else the shell would go on reading the terminal the
+// program's parent takes back. Read inside the signal handler, so kept in
+// plain storage.
+std::atomic<pid_t> g_shell{0};  // 0 when no shell runs
+char g_startupDir[PATH_MAX];    // "" when there is none
+
+void removeStartupDir() {
+    const size_t length = std::strlen(g_startupDir);
+    if (length == 0) return;
+    char file[PATH_MAX + 16];
+    std::memcpy(file, g_startupDir, length);
+    file[length] = '/';
+    for (const char* name : kStartupFiles) {
+        std::memcpy(file + length + 1, name, std::strlen(name) + 1);
+        ::unlink(file);
+    }
+    ::rmdir(g_startupDir);
+}
+
+// A shell that does not end on the hang-up is killed after a few seconds.
+void endShellOnFatalSignal() {
+    if (const pid_t shell = g_shell.load(); shell > 0) {
+        ::kill(shell, SIGHUP);
+        ::kill(shell, SIGCONT);  // a stopped shell takes the hang-up once continued
+        int status = 0;
+        for (int tenths = 0; ::waitpid(shell, &status, WNOHANG) == 0; ++tenths) {
+            if (tenths == 30) {
+                ::kill(shell, SIGKILL);
+                ::waitpid(shell, &status, 0);
+                break;
+            }
+            const timespec tenth{0, 100'000'000};
+            ::nanosleep(&tenth, nullptr);
+        }
+    }
+    removeStartupDir();
+}
+
 // A directory of our own for the start-up files, removed after the shell.
 struct StartupDir {
     fs::path path;
     StartupDir() {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/moviquarium-shell-XXXXXX";
-        if (::mkdtemp(pattern.data())) path = pattern;
+        if (!::mkdtemp(pattern.data())) return;
+        path = pattern;
+        if (pattern.size() < PATH_MAX) {
+            g_startupDir[0] = '\0';
+            std::memcpy(g_startupDir + 1, pattern.c_str() + 1, pattern.size());  // the first byte last: never half a name
+            g_startupDir[0] = pattern[0];
+        }
     }
     ~StartupDir() {
         std::error_code ec;
         if (!path.empty()) fs::remove_all(path, ec);
+        g_startupDir[0] = '\0';
     }
     StartupDir(const StartupDir&) = delete;
     StartupDir& operator=(const StartupDir&) = delete;
-    fs::path write(const char* name, const std::string& text) const {
+    fs::path write(StartupFile file, const std::string& text) const {
         if (path.empty()) return {};
+        const char* name = kStartupFiles[file];
         std::ofstream(path / name) << text;
         return path / name;
     }
@@ -113,7 +171,7 @@ Launch launchFor(const std::string& shell, const std::string& dosPrompt, const S
     switch (d) {
         case Dialect::Bash:
             if (const fs::path rc = dir.write(
-                    "bashrc", std::string("[ -f ~/.bashrc ] && . ~/.bashrc\nPS1=$MOVIQUARIUM_PROMPT\n") + kExitToo);
+                    Bashrc, std::string("[ -f ~/.bashrc ] && . ~/.bashrc\nPS1=$MOVIQUARIUM_PROMPT\n") + kExitToo);
                 !rc.empty())
                 l.argv = {shell, "--rcfile", rc.string(), "-i"};
             break;
@@ -122,10 +180,10 @@ Launch launchFor(const std::string& shell, const std::string& dosPrompt, const S
             if (!home || !*home) home = std::getenv("HOME");
             l.env.emplace_back("PROMPT", prompt);
             l.env.emplace_back("MOVIQUARIUM_ZDOTDIR", home ? home : "");
-            if (dir.write(".zshrc", std::string("ZDOTDIR=$MOVIQUARIUM_ZDOTDIR\n"
-                                                "[ -f \"$ZDOTDIR/.zshrc\" ] && . \"$ZDOTDIR/.zshrc\"\n"
-                                                "PROMPT=$MOVIQUARIUM_PROMPT\n") +
-                                        kExitToo)
+            if (dir.write(Zshrc, std::string("ZDOTDIR=$MOVIQUARIUM_ZDOTDIR\n"
+                                             "[ -f \"$ZDOTDIR/.zshrc\" ] && . \"$ZDOTDIR/.zshrc\"\n"
+                                             "PROMPT=$MOVIQUARIUM_PROMPT\n") +
+                                     kExitToo)
                     .empty())
                 break;
             l.env.emplace_back("ZDOTDIR", dir.path.string());
@@ -135,7 +193,7 @@ Launch launchFor(const std::string& shell, const std::string& dosPrompt, const S
             const char* user = std::getenv("ENV");
             l.env.emplace_back("MOVIQUARIUM_ENV", user ? user : "");
             if (const fs::path rc = dir.write(
-                    "shrc", std::string("[ -n \"$MOVIQUARIUM_ENV\" ] && . \"$MOVIQUARIUM_ENV\"\nPS1=$MOVIQUARIUM_PROMPT\n") +
+                    Shrc, std::string("[ -n \"$MOVIQUARIUM_ENV\" ] && . \"$MOVIQUARIUM_ENV\"\nPS1=$MOVIQUARIUM_PROMPT\n") +
                                 kExitToo);
                 !rc.empty())
                 l.env.emplace_back("ENV", rc.string());
@@ -147,11 +205,17 @@ Launch launchFor(const std::string& shell, const std::string& dosPrompt, const S
 
 // Starts the shell and waits for it to end. False when it could not be
 // started at all (the exec failure comes back through a pipe that a
-// successful exec closes).
+// successful exec closes). Signals wait until the shell's process id is
+// known to endShellOnFatalSignal().
 bool runShell(const Launch& l) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
     const pid_t child = fork();
+    if (child > 0) g_shell = child;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     if (child < 0) {
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
@@ -175,6 +239,12 @@ bool runShell(const Launch& l) {
     while ((got = ::read(pipeFds[0], &error, sizeof error)) < 0 && errno == EINTR) {
     }
     ::close(pipeFds[0]);
+    // The ended shell's process id stays ours until it is reaped, so a
+    // signal in between cannot reach another process by it.
+    siginfo_t ended{};
+    while (waitid(P_PID, child, &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    g_shell = 0;
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -191,6 +261,7 @@ bool shellOut(const std::string& prompt) {
         sigemptyset(&ignore.sa_mask);
         sigaction(SIGINT, &ignore, &oldInt);
         sigaction(SIGQUIT, &ignore, &oldQuit);
+        atFatalSignal(endShellOnFatalSignal);
         const StartupDir dir;
         const char* user = std::getenv("SHELL");
         bool started = user && *user && runShell(launchFor(user, prompt, dir));
