@@ -262,8 +262,10 @@ TEST_P(Killed, LeavesTheCatalogueAgreeingAfterTheNextStart) {
             "cd " + home.string() + " && env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" + home.string() +
             " TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=" +
             c.syscall + " -e inject=" + c.syscall + ":signal=KILL:when=" + std::to_string(call) + " " +
-            program.string() + "; echo EXIT=$?; sleep 600";
-        // Key group by key group; a killed run shows its exit instead.
+            program.string() + "; status=$?; stty sane; echo; echo EXIT=$status; sleep 600";
+        // Key group by key group; a killed run shows its exit instead, on a
+        // line of its own: after the shell's "Killed" line, as long as the
+        // paths in it, "EXIT=" could be split at the edge of the pane.
         // tmux itself now and then loses a pane whose program died in the
         // middle of drawing; that run is made once more from the same files.
         for (int attempt = 0; attempt < 2; ++attempt) {
