@@ -7,72 +7,14 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 #include <functional>
-#include <map>
-#include <set>
 #include <tuple>
 
-#include "services/table/file_io.h"
+#include "support/power_cut.h"
 #include "table/table_fixture.h"
 
 namespace mq::test {
 namespace {
-namespace fs = std::filesystem;
-
-// What the disk holds for each file an operation touches, as a power cut
-// would leave it: the bytes as last flushed (or as they were before the
-// operation began), a file never flushed since it was made empty.
-class PowerCut {
-public:
-    PowerCut(const fs::path& dir, long cutAt) : cutAt_(cutAt) {
-        for (const auto& entry : fs::directory_iterator(dir)) durable_[entry.path()] = fileBytes(entry.path());
-        io::setStepWatch([this](const io::Step& step) { take(step); });
-        io::setFaultHook([cutAt](long n) { return n >= cutAt; });
-    }
-    ~PowerCut() {
-        io::setStepWatch(nullptr);
-        io::setFaultHook(nullptr);
-    }
-    // Puts back what the cut lost.
-    void cut() {
-        io::setStepWatch(nullptr);
-        io::setFaultHook(nullptr);
-        for (const fs::path& file : unflushed_) {
-            std::error_code ec;
-            if (!fs::exists(file, ec)) continue;  // removed after the cut's moment: gone either way
-            writeBytes(file, durable_[file]);
-        }
-    }
-
-private:
-    void take(const io::Step& step) {
-        if (++steps_ >= cutAt_) return;  // never happens: the cut comes first
-        switch (step.kind) {
-            case io::Step::Write:
-            case io::Step::Truncate:
-                unflushed_.insert(step.file);
-                break;
-            case io::Step::Flush:
-                durable_[step.file] = fileBytes(step.file);
-                unflushed_.erase(step.file);
-                break;
-            case io::Step::Rename:
-                durable_[*step.to] = durable_[step.file];
-                durable_.erase(step.file);
-                if (unflushed_.erase(step.file))
-                    unflushed_.insert(*step.to);
-                else
-                    unflushed_.erase(*step.to);
-                break;
-        }
-    }
-
-    long cutAt_;
-    long steps_ = 0;
-    std::map<fs::path, std::string> durable_;  // none: made since, never flushed
-    std::set<fs::path> unflushed_;
-};
 
 struct Video {
     int tnum;
@@ -135,6 +77,7 @@ TEST(PowerCut, AtAnyStepOfARewriteLeavesOldOrNewFilesWholeWithTheirMemos) {
         {"pack", [](WorkArea& a, const TempDir&) { a.pack(); }, nullptr},
         {"sort in place", [](WorkArea& a, const TempDir&) { a.sortInPlace({"TNUM", "TITLE"}); }, nullptr},
         {"reindex", [](WorkArea& a, const TempDir&) { a.reindex(); }, nullptr},
+        {"index on", [](WorkArea& a, const TempDir& d) { a.indexOn("TITLE", d.file("BYNUM"), true); }, nullptr},
         {"copy", [](WorkArea& a, const TempDir& d) { a.copyTo(d.file("COPY.DBF")); }, "COPY.DBF"},
         {"sort to a new table", [](WorkArea& a, const TempDir& d) { a.sortTo(d.file("SORTED.DBF"), {"TITLE"}); },
          "SORTED.DBF"},
