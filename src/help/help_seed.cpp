@@ -1,12 +1,15 @@
 #include "help/help_seed.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "services/table/file_io.h"
 
 namespace mq::help {
 namespace fs = std::filesystem;
@@ -39,33 +42,61 @@ std::string readStamp(const fs::path& dir) {
 // of the copy written there once every file is complete.
 fs::path pending(const fs::path& dir, const char* name) { return dir / (std::string(name) + ".new"); }
 
+[[noreturn]] void failed(const fs::path& file) { throw std::system_error(errno, std::generic_category(), file.string()); }
+
+// Each file of a copy is flushed before the stamp is written, and the stamp
+// before anything is put in place: once a power cut can leave the stamp
+// pending, every file it vouches for is whole on the disk.
+void writePending(const fs::path& file, const std::function<void(io::File&)>& fill) {
+    io::File out;
+    if (!out.open(file, io::File::Create)) failed(file);
+    fill(out);
+    out.sync();
+}
+
+void copyPending(const fs::path& from, const fs::path& to) {
+    io::File in;
+    if (!in.open(from, io::File::Read)) failed(from);
+    writePending(to, [&in](io::File& out) {
+        std::vector<char> block(64 * 1024);
+        for (uint64_t at = 0;;) {
+            const size_t got = in.readAt(block.data(), block.size(), at);
+            if (got == 0) break;
+            out.writeAt(block.data(), got, at);
+            at += got;
+        }
+    });
+}
+
 // Puts the files of a complete copy in place, the stamp last. A start that
 // finds the copy's stamp still pending finishes the copy this way, so an
 // interruption never leaves old and new files of the table side by side.
 bool finishCopy(const fs::path& dir) {
-    std::error_code ec;
-    for (const char* name : kFiles)
-        if (fs::exists(pending(dir, name), ec)) {
-            fs::rename(pending(dir, name), dir / name, ec);
-            if (ec) return false;
-        }
-    fs::rename(pending(dir, kStamp), dir / kStamp, ec);
-    return !ec;
+    try {
+        std::error_code ec;
+        for (const char* name : kFiles)
+            if (fs::exists(pending(dir, name), ec)) io::replaceFile(pending(dir, name), dir / name);
+        io::replaceFile(pending(dir, kStamp), dir / kStamp);
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
 // Every file is copied before any is replaced: a copy that fails part way
 // leaves the table, its memo file and its indexes as they were.
 bool copyShipped(const fs::path& shipped, const fs::path& dir, const std::string& sum) {
-    std::error_code ec;
-    bool copied = true;
-    for (const char* name : kFiles)
-        copied = copied && fs::copy_file(shipped / name, pending(dir, name), fs::copy_options::overwrite_existing, ec);
-    if (copied) {
-        std::ofstream stamp(pending(dir, kStamp));
-        copied = static_cast<bool>(stamp << sum << "\n" << std::flush);
-    }
-    if (!copied) {
+    // The pending stamp is what makes a copy complete: it appears whole or not at all.
+    const fs::path stampBeside = io::tempBeside(pending(dir, kStamp));
+    try {
+        for (const char* name : kFiles) copyPending(shipped / name, pending(dir, name));
+        const std::string stamp = sum + "\n";
+        writePending(stampBeside, [&stamp](io::File& out) { out.writeAt(stamp.data(), stamp.size(), 0); });
+        io::replaceFile(stampBeside, pending(dir, kStamp));
+    } catch (const std::system_error&) {
+        std::error_code ec;
         for (const char* name : kFiles) fs::remove(pending(dir, name), ec);
+        fs::remove(stampBeside, ec);
         fs::remove(pending(dir, kStamp), ec);
         return false;
     }

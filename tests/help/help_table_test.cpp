@@ -10,6 +10,7 @@
 #include "help_fixture.h"
 #include "shell/main_program.h"
 #include "support/child_process.h"
+#include "support/power_cut.h"
 
 namespace mq::test {
 namespace {
@@ -285,6 +286,44 @@ TEST_F(Seeding, ACopyInterruptedWhilePuttingFilesInPlaceIsFinished) {
         EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(a), {}) == std::string(std::istreambuf_iterator<char>(b), {}))
             << name;
     }
+}
+
+// A power cut at any step of giving a newer shipped table to the program
+// directory: the next start finishes or makes the copy, and every file is
+// then the newer one.
+TEST_F(Seeding, APowerCutAtAnyStepOfACopyIsMadeGoodByTheNextStart) {
+    ship("First");
+    ship("Second");
+    TempDir complete;
+    ASSERT_TRUE(help::seedHelpTable(shipped.path(), complete.path()));
+    bool cut = true;
+    long cutAt = 1;
+    for (; cut; ++cutAt) {
+        SCOPED_TRACE("step " + std::to_string(cutAt));
+        for (const auto& entry : fs::directory_iterator(home.path())) fs::remove_all(entry.path());
+        ship("First");
+        ASSERT_TRUE(help::seedHelpTable(shipped.path(), home.path()));
+        ship("Second");
+        {
+            PowerCut power(home.path(), cutAt);
+            try {
+                help::seedHelpTable(shipped.path(), home.path());
+                cut = false;
+            } catch (const io::InjectedFault&) {
+            }
+            power.cut();
+        }
+        EXPECT_TRUE(help::seedHelpTable(shipped.path(), home.path()));
+        EXPECT_EQ(titleAtHome(), "Second");
+        for (const char* name : {"HELP.PLS", "HELP.DBT", "HELP.PXS", "HELP.PXI", "HELP.PXK", "HELP.SUM"}) {
+            std::ifstream a(home.path() / name, std::ios::binary), b(complete.path() / name, std::ios::binary);
+            EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(a), {}) ==
+                        std::string(std::istreambuf_iterator<char>(b), {}))
+                << name;
+        }
+        if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(cutAt, 12);  // every file was written, flushed and renamed
 }
 
 TEST_F(HelpTest, ARequestLeavesTheShippedTableUnchanged) {

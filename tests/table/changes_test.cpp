@@ -2,12 +2,15 @@
 // step and the file bytes checked.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <fstream>
 #include <string>
 
 using namespace std::string_literals;
 
+#include "support/small_disk.h"
 #include "table/table_fixture.h"
 
 namespace mq::test {
@@ -342,6 +345,34 @@ TEST(MemoTable, PackingCopyingAndSortingKeepEveryText) {
         EXPECT_EQ(seen, keys);
         EXPECT_TRUE(verifyTableFile(file));
     }
+}
+
+// A table with memo texts on a drive that cannot be written (a CD, a share
+// mounted read-only) opens and reads; a change is refused with a failure.
+TEST(MemoTable, OnAReadOnlyDriveOpensAndReadsItsTexts) {
+    TempDir dir;
+    ::mkdir(dir.file("RO").c_str(), 0755);
+    SmallDisk disk(dir.file("RO"));
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (the test needs root)";
+    const std::string help = dir.file("RO/HELP.PLS");
+    ASSERT_TRUE(createTable(help, {{"HELPKEY", 'C', 10, 0}, {"HELPTEXT", 'M', 10, 0}}));
+    TableSettings settings;
+    WorkArea area(1, settings);
+    ASSERT_TRUE(area.use(help));
+    area.appendBlank();
+    area.replace("HELPKEY", "A");
+    area.replace("HELPTEXT", "text of A");
+    area.close();
+    ASSERT_TRUE(disk.makeReadOnly());
+
+    ASSERT_TRUE(area.use(help));
+    EXPECT_EQ(area.str("HELPTEXT"), "text of A");
+    FailureLog log;
+    EXPECT_FALSE(area.replace("HELPTEXT", "changed"));
+    EXPECT_EQ(log.seen.size(), 1u);
+    area.close();
+    ASSERT_TRUE(area.use(help));
+    EXPECT_EQ(area.str("HELPTEXT"), "text of A");
 }
 
 // Another program's character field wider than 255 keeps the high byte of its

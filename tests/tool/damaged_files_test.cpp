@@ -49,6 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
     Tool, DamagedFileTest,
     testing::Values(
         DamageCase{"MissingTable", [](FilmTable&, auto&) {}, {"dump", "NOPE.DBF"}, {"NOPE.DBF", "no such file"}},
+        // FILMS without an extension is FILMS.DBF; NOTES is there, NOTES.DBF is not.
+        DamageCase{"TableNamedWithoutExtension",
+                   [](FilmTable& f, auto&) { std::filesystem::copy_file(f.table, f.dir.path() / "NOTES"); },
+                   {"info", "NOTES"},
+                   {"NOTES.DBF: no such file"}},
         DamageCase{"TruncatedHeader",
                    [](FilmTable& f, auto&) { std::filesystem::resize_file(f.table, 40); },
                    dumpFilms,

@@ -34,10 +34,13 @@ void throwIfFailed(const std::string& file) {
 std::string hostArgument(const std::string& arg) { return std::filesystem::absolute(arg).string(); }
 
 void openTable(WorkArea& area, const std::string& file) {
-    if (!std::filesystem::exists(file)) damaged(file, "no such file");
-    bool opened = area.use(hostArgument(file), OpenMode::Shared);
-    throwIfFailed(file);
-    if (!opened) damaged(file, "open error");
+    // A name without an extension is opened as NAME.DBF, the xBase habit:
+    // the messages name the file looked for, not another one of that name.
+    const std::string table = std::filesystem::path(file).has_extension() ? file : file + ".DBF";
+    if (!std::filesystem::exists(table)) damaged(table, "no such file");
+    bool opened = area.use(hostArgument(table), OpenMode::Shared);
+    throwIfFailed(table);
+    if (!opened) damaged(table, "open error");
 }
 
 std::string shownText(std::string_view stored) {

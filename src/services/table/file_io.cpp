@@ -20,9 +20,11 @@
 namespace mq::io {
 namespace {
 std::function<bool(long)> g_hook;
+std::function<void(const Step&)> g_watch;
 long g_count = 0;
 
-void checkpoint() {
+void checkpoint(Step::Kind kind, const std::filesystem::path& file, const std::filesystem::path* to = nullptr) {
+    if (g_watch) g_watch(Step{kind, file, to});
     if (!g_hook) return;
     const long n = ++g_count;
     if (g_hook(n)) throw InjectedFault{n};
@@ -37,6 +39,8 @@ void setFaultHook(std::function<bool(long)> hook) {
     g_hook = std::move(hook);
     g_count = 0;
 }
+
+void setStepWatch(std::function<void(const Step&)> watch) { g_watch = std::move(watch); }
 
 File::~File() { close(); }
 
@@ -91,7 +95,7 @@ size_t File::readAt(void* buf, size_t n, uint64_t off) const {
 }
 
 void File::writeAt(const void* buf, size_t n, uint64_t off) {
-    checkpoint();
+    checkpoint(Step::Write, path_);
     size_t done = 0;
     while (done < n) {
         const ssize_t put = ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(off + done));
@@ -104,12 +108,12 @@ void File::writeAt(const void* buf, size_t n, uint64_t off) {
 }
 
 void File::truncate(uint64_t length) {
-    checkpoint();
+    checkpoint(Step::Truncate, path_);
     if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) fail("truncate", path_);
 }
 
 void File::sync() {
-    checkpoint();
+    checkpoint(Step::Flush, path_);
     if (::fsync(fd_) != 0) fail("fsync", path_);
 }
 
@@ -187,7 +191,7 @@ void replaceFile(const std::filesystem::path& tmp, const std::filesystem::path& 
         if (!f.open(tmp, File::ReadWrite)) fail("open", tmp);
         f.sync();
     }
-    checkpoint();
+    checkpoint(Step::Rename, tmp, &target);
     if (::rename(tmp.c_str(), target.c_str()) != 0) fail("rename", tmp);
     syncDirectory(target.has_parent_path() ? target.parent_path() : std::filesystem::path("."));
 }
@@ -224,7 +228,7 @@ bool renameToNewName(const std::filesystem::path& from, const std::filesystem::p
 
 bool placeFile(const std::filesystem::path& tmp, const std::filesystem::path& target) {
     syncTree(tmp);
-    checkpoint();
+    checkpoint(Step::Rename, tmp, &target);
     if (!renameToNewName(tmp, target)) {
         if (errno == EEXIST) return false;
         fail("rename", tmp);

@@ -19,6 +19,16 @@ struct InjectedFault {
 // (counted from 1 since the hook was set); true makes it fail. Empty: none.
 void setFaultHook(std::function<bool(long)> hook);
 
+// What the next fault point is about to do, told before the fault hook is
+// asked: a test models a power cut with it (what was written to a file and
+// not flushed since is what the cut loses). Empty: none.
+struct Step {
+    enum Kind { Write, Truncate, Flush, Rename } kind;
+    const std::filesystem::path& file;
+    const std::filesystem::path* to;  // a rename's new name
+};
+void setStepWatch(std::function<void(const Step&)> watch);
+
 class File {
 public:
     File() = default;

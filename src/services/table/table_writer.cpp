@@ -72,8 +72,11 @@ void TableWriter::finish() {
     flushBuffer();
     const std::string header = dbfHeader(fields_, count_, codePageMark_);
     out_.writeAt(header.data(), header.size(), 0);
+    // Both new files are on the disk before the journal names them: from
+    // then on a power cut is finished from them, whatever they hold.
     out_.sync();
     out_.close();
+    if (memo_.isOpen()) memo_.sync();
     memo_.close();
 }
 

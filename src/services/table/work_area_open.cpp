@@ -90,7 +90,8 @@ void WorkArea::Impl::adoptTable(std::string_view path, const fs::path& file, Ope
     if (dbf.hasMemo()) {
         const std::string memo = memoName(name);
         const auto memoFile = hostPath(memo);
-        if (!memoFile || !dbt.open(*memoFile, true, &why)) {
+        // A table that cannot be written keeps its memo texts readable.
+        if (!memoFile || !dbt.open(*memoFile, dbf.writable(), &why)) {
             dbf.close();
             throw FailureError({FailureKind::OpenError, "USE", memo, memoFile ? why : "drive not ready"});
         }
