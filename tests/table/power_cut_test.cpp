@@ -77,6 +77,7 @@ TEST(PowerCut, AtAnyStepOfARewriteLeavesOldOrNewFilesWholeWithTheirMemos) {
         {"pack", [](WorkArea& a, const TempDir&) { a.pack(); }, nullptr},
         {"sort in place", [](WorkArea& a, const TempDir&) { a.sortInPlace({"TNUM", "TITLE"}); }, nullptr},
         {"reindex", [](WorkArea& a, const TempDir&) { a.reindex(); }, nullptr},
+        {"index on", [](WorkArea& a, const TempDir& d) { a.indexOn("TITLE", d.file("BYNUM"), true); }, nullptr},
         {"copy", [](WorkArea& a, const TempDir& d) { a.copyTo(d.file("COPY.DBF")); }, "COPY.DBF"},
         {"sort to a new table", [](WorkArea& a, const TempDir& d) { a.sortTo(d.file("SORTED.DBF"), {"TITLE"}); },
          "SORTED.DBF"},
