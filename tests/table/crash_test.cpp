@@ -513,10 +513,9 @@ TEST(CrashSafety, AChangeAfterAFailedRewriteIsKept) {
                     failed = true;
                 }
                 io::setFaultHook(nullptr);
-                if (!area.used()) {  // the failure closed it: it is opened again, as a user would
-                    ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
-                    ASSERT_TRUE(area.setIndex({dir.file("BYNUM"), dir.file("BYTITLE")}));
-                }
+                // The failure leaves the table open: the old files, or the new
+                // ones once their replacement counted as done.
+                ASSERT_TRUE(area.used());
                 ASSERT_TRUE(area.appendBlank());
                 ASSERT_TRUE(area.replace("TNUM", 77));
                 ASSERT_TRUE(area.replace("TITLE", "Added after"));
