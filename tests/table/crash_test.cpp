@@ -284,6 +284,49 @@ TEST(CrashSafety, AnIndexOpenedMidSessionIsRebuiltAfterACrash) {
     EXPECT_GT(failAt, 4);
 }
 
+// Two work areas change the one table through different indexes; the one
+// that opens a further index mid-session writes the mark again. The other
+// area's index stays listed: a crash at any write finds every index built
+// again, or in step, at the next open.
+TEST(CrashSafety, TwoAreasWithDifferentIndexesKeepEachOthersInTheMark) {
+    long failAt = 1;
+    for (bool crashed = true; crashed; ++failAt) {
+        SCOPED_TRACE("write " + std::to_string(failAt));
+        TempDir dir;
+        {
+            TableSettings settings, otherSettings;
+            WorkArea byNumber(1, settings), byTitle(2, otherSettings);
+            ASSERT_NO_FATAL_FAILURE(makeIndexedFilms(dir, byNumber));
+            ASSERT_TRUE(byNumber.indexOn("START", dir.file("BYSTART")));
+            ASSERT_TRUE(byNumber.setIndex({dir.file("BYNUM")}));
+            ASSERT_TRUE(byTitle.use(dir.file("FILMS.dat")));
+            ASSERT_TRUE(byTitle.setIndex({dir.file("BYTITLE")}));
+            io::setFaultHook([failAt](long n) { return n >= failAt; });
+            try {
+                byNumber.go(7);
+                byNumber.replace("TNUM", 9.0);
+                byTitle.go(8);
+                byTitle.replace("TITLE", "A Changed Title");
+                byNumber.setIndex({dir.file("BYNUM"), dir.file("BYSTART")});
+                byNumber.go(9);
+                byNumber.replace("START", 5.0);
+                byTitle.go(10);
+                byTitle.replace("TITLE", "Another Changed Title");
+                byTitle.close();
+                byNumber.close();
+                crashed = false;
+            } catch (const io::InjectedFault&) {
+            }
+        }
+        io::setFaultHook(nullptr);
+        const std::vector<Live> found = afterOpening(dir);
+        indexesAgree(dir, found);
+        EXPECT_TRUE(indexAgrees(dir.file("FILMS.dat"), dir.file("BYSTART.NTX")));
+        if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(failAt, 4);
+}
+
 // A session mark whose write fails (its text, cut to length, flushed) is
 // still this session's: another work area opening the table meanwhile does
 // not take it for one a crash left and build the indexes anew under the
@@ -470,10 +513,9 @@ TEST(CrashSafety, AChangeAfterAFailedRewriteIsKept) {
                     failed = true;
                 }
                 io::setFaultHook(nullptr);
-                if (!area.used()) {  // the failure closed it: it is opened again, as a user would
-                    ASSERT_TRUE(area.use(dir.file("FILMS.dat")));
-                    ASSERT_TRUE(area.setIndex({dir.file("BYNUM"), dir.file("BYTITLE")}));
-                }
+                // The failure leaves the table open: the old files, or the new
+                // ones once their replacement counted as done.
+                ASSERT_TRUE(area.used());
                 ASSERT_TRUE(area.appendBlank());
                 ASSERT_TRUE(area.replace("TNUM", 77));
                 ASSERT_TRUE(area.replace("TITLE", "Added after"));

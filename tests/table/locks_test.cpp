@@ -2,11 +2,13 @@
 // (a child process holding the table).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 
+#include "services/table/file_io.h"
 #include "services/table/locks.h"
 #include "services/table/ntx.h"
 #include "table/table_fixture.h"
@@ -176,6 +178,49 @@ TEST_F(Locks, WholeFileWorkWaitsForTheLocksOfProgramsThatDoNotMarkTheirOpen) {
     // Refused, the table stays shared: another program can still open it.
     OtherProgram other([&](WorkArea& a) { return a.use(table); });
     EXPECT_TRUE(other.held());
+}
+
+// A pack or sort under the file lock puts a new table file in place: the
+// lock is on it from the moment it is the table until the unlock, so another
+// program that tries for a record's lock at every write after the new file
+// came, and after the rewrite, is refused until then.
+TEST_F(Locks, AFileLockHoldsTheTableAWholeFileRewritePutsInPlace) {
+    const Rewrite rewrites[] = {
+        {"pack", [](WorkArea& a, const std::string&) { return a.pack(); }},
+        {"sort", [](WorkArea& a, const std::string&) { return a.sortInPlace({"TITLE"}); }},
+    };
+    const std::string index = dir.file("TITLES.NTX");
+    for (const Rewrite& r : rewrites) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(area.use(table));
+        ASSERT_TRUE(area.indexOn("TITLE", index));
+        ASSERT_TRUE(area.lockFile());
+        struct stat old {};
+        ASSERT_EQ(::stat(table.c_str(), &old), 0);
+        int tries = 0, got = 0;
+        auto tryRecordLock = [&] {
+            const int fd = ::open(table.c_str(), O_RDWR | O_CLOEXEC);
+            if (fd < 0) return;
+            ++tries;
+            if (locks::take(fd, locks::Write, locks::recordByte(1))) ++got;
+            ::close(fd);
+        };
+        io::setFaultHook([&](long) {
+            struct stat now {};
+            if (::stat(table.c_str(), &now) == 0 && now.st_ino != old.st_ino) tryRecordLock();
+            return false;
+        });
+        const bool done = r.run(area, index);
+        io::setFaultHook(nullptr);
+        EXPECT_TRUE(done);
+        EXPECT_GT(tries, 0);
+        tryRecordLock();
+        EXPECT_EQ(got, 0);
+        area.unlock();
+        tryRecordLock();
+        EXPECT_EQ(got, 1);
+        area.close();
+    }
 }
 
 // An index built again is a new file: a user who has the old one open would

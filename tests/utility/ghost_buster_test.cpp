@@ -1,6 +1,7 @@
 // Ghost Buster and Build For Speed: records without a title and records
 // marked deleted go, every other record stays, and the title count follows.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -140,6 +141,38 @@ TEST_P(RewriteWhileAnotherProgramChanges, SaysSoAndLeavesTheCatalogueAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Items, RewriteWhileAnotherProgramChanges, ::testing::Values('t', 'b', 'g'),
                          [](const auto& info) { return std::string(1, info.param); });
+
+// Build For Speed puts the packed catalogue in place and then sorts it into
+// another new file. Another xBase program tries for a video's lock at every
+// write the item makes while the packed file is the catalogue: the whole
+// catalogue lock the item took is on that file too, so every try is refused
+// and the sort is not stopped by a lock of theirs.
+TEST_F(UtilityTest, BuildForSpeedKeepsTheCatalogueLockedFromThePackToTheSort) {
+    addGhostsAndAnAbandonedAddition(*this);
+    const std::string table = tableFile().string();
+    struct stat old {};
+    ASSERT_EQ(::stat(table.c_str(), &old), 0);
+    ino_t packed = 0;
+    int other = -1, tries = 0;
+    bool got = false;
+    io::setFaultHook([&](long) {
+        struct stat now {};
+        if (got || ::stat(table.c_str(), &now) != 0 || now.st_ino == old.st_ino) return false;
+        if (!packed) packed = now.st_ino;
+        if (now.st_ino != packed) return false;  // the sorted catalogue
+        if (other < 0) other = ::open(table.c_str(), O_RDWR | O_CLOEXEC);
+        ++tries;
+        got = locks::take(other, locks::Write, locks::recordByte(1));  // kept, as in the middle of a change
+        return false;
+    });
+    runItem('b');
+    io::setFaultHook(nullptr);
+    if (other >= 0) ::close(other);
+    EXPECT_GT(tries, 0);
+    EXPECT_FALSE(got);
+    EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{3, "            X"}, {1, "Alien"}, {4, "Brazil"}}));
+    EXPECT_EQ(titleCount(), 3);
+}
 
 }  // namespace
 }  // namespace mq::test

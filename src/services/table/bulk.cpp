@@ -119,8 +119,7 @@ bool WorkArea::sortInPlace(const std::vector<std::string>& fields) {
             TableWriter out(a.host, fs::path(), a.dbf.fields(), a.dbf.codePageMark());
             for (uint32_t r : order) out.add(a.dbf.record(r), nullptr);
             out.finish();
-            a.rebuildIndexesWith(out, "SORT");
-            a.commitRewrite(out);
+            a.commitRewrite(out, "SORT");
         }
     });
 }

@@ -45,6 +45,8 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
     const std::filesystem::path& path() const { return path_; }
+    // The name the open file goes by once a rename has put it there.
+    void renamed(const std::filesystem::path& path) { path_ = path; }
     void close();
 
     uint64_t size() const;

@@ -15,6 +15,9 @@ namespace mq {
 namespace fs = std::filesystem;
 namespace {
 constexpr uint64_t kMarkByte = 0;
+// Write-locked for the moment a writer adds its names, so that two writers
+// adding at once both find what the other wrote.
+constexpr uint64_t kAddingByte = 1;
 
 // The descriptor still names the file at path (no one removed it meanwhile).
 bool stillThere(const io::File& file, const fs::path& path) {
@@ -23,19 +26,36 @@ bool stillThere(const io::File& file, const fs::path& path) {
            open.st_dev == named.st_dev;
 }
 
-std::set<fs::path> listedIn(const io::File& file) {
+std::string wholeText(const io::File& file) {
     std::string text(file.size(), '\0');
     text.resize(file.readAt(text.data(), text.size(), 0));
+    return text;
+}
+
+// The whole lines of text; a line cut short by a crash names nothing.
+std::set<fs::path> listedIn(const std::string& text) {
     std::set<fs::path> out;
     size_t at = 0;
     while (at < text.size()) {
         const size_t end = text.find('\n', at);
-        if (end == std::string::npos) break;  // a line cut short by a crash names nothing
+        if (end == std::string::npos) break;
         if (end > at) out.insert(text.substr(at, end - at));
         at = end + 1;
     }
     return out;
 }
+
+// Holds the adding lock while in scope.
+class Adding {
+public:
+    explicit Adding(const io::File& file) : fd_(file.fd()) { locks::wait(fd_, kAddingByte); }
+    ~Adding() { locks::release(fd_, kAddingByte); }
+    Adding(const Adding&) = delete;
+    Adding& operator=(const Adding&) = delete;
+
+private:
+    int fd_;
+};
 }  // namespace
 
 SessionMark::~SessionMark() { abandon(); }
@@ -59,7 +79,6 @@ void SessionMark::hold(const fs::path& table, const std::vector<fs::path>& index
         if (attempt > 2000) throw std::system_error(EBUSY, std::generic_category(), path_.string());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    for (const auto& index : listedIn(file_)) listed_.insert(index);
     writeOrKeep();
     io::syncDirectory(path_.parent_path());
 }
@@ -75,11 +94,21 @@ void SessionMark::writeOrKeep() {
     unwritten_ = false;
 }
 
+// Other writers' names stay as they are, whatever indexes this writer has
+// open: the mark is only added to, after its last whole line (a line cut
+// short by a write that failed is written again), and goes as a whole when
+// the last writer has flushed everything.
 void SessionMark::write() {
-    std::string text;
-    for (const auto& index : listed_) text += index.string() + '\n';
-    file_.writeAt(text.data(), text.size(), 0);
-    file_.truncate(text.size());
+    const Adding adding(file_);
+    const std::string text = wholeText(file_);
+    const size_t whole = text.rfind('\n') + 1;  // 0 when there is no whole line
+    const std::set<fs::path> there = listedIn(text);
+    std::string added;
+    for (const auto& index : listed_)
+        if (!there.count(index)) added += index.string() + '\n';
+    listed_.insert(there.begin(), there.end());
+    file_.writeAt(added.data(), added.size(), whole);
+    file_.truncate(whole + added.size());
     file_.sync();
 }
 
@@ -104,7 +133,7 @@ bool SessionMark::takeStale(const fs::path& table, std::vector<fs::path>& indexe
         file_.close();
         return false;
     }
-    listed_ = listedIn(file_);
+    listed_ = listedIn(wholeText(file_));
     indexes.assign(listed_.begin(), listed_.end());
     return true;
 }

@@ -7,7 +7,9 @@
 //
 // The mark is "<table>.dirty" beside the table; it lists the index files open
 // while the changes were made, one a line. Every writer holds a read lock on
-// it, so a mark with a holder is never taken for a stale one.
+// it, so a mark with a holder is never taken for a stale one. Work areas with
+// different indexes share the one mark: each adds its names to the list and
+// none takes out another's, so the list holds every index any of them changed.
 #pragma once
 #include <filesystem>
 #include <set>

@@ -81,7 +81,11 @@ struct WorkArea::Impl {
 
     // Opening and closing.
     void openTable(std::string_view path, OpenMode how);
-    void reopenAfterReplace();
+    // The table file dbf has open and marked becomes the area's table.
+    void adoptTable(std::string_view path, const std::filesystem::path& file, OpenMode how);
+    // After a whole-file rewrite: placed, the new table already open and
+    // locked as the old one was; without it the file is opened again by name.
+    void reopenAfterReplace(Dbf* placed = nullptr);
     void openIndexes(const std::vector<std::string>& paths);
     void closeIndexes();  // flushes them first; a failure leaves them open
     void closeTable();    // writes everything; a failure leaves the table open for a retry
@@ -142,9 +146,10 @@ struct WorkArea::Impl {
     void insertKeyOnce(IndexSlot& slot, uint32_t n, const char* rec);
     // Builds every open index anew from the finished table of a rewrite and
     // hands each to the writer, so that all go in place together.
-    void rebuildIndexesWith(TableWriter& out, const char* model);
-    // Puts a rewrite of this area's own table in place and opens the new files.
-    void commitRewrite(TableWriter& out);
+    void rebuildIndexesWith(TableWriter& out, Dbf& rewritten);
+    // Rebuilds the indexes, puts a rewrite of this area's own table in place
+    // and goes on with the new files.
+    void commitRewrite(TableWriter& out, const char* model);
 };
 
 // Exclusive use of the table for a whole-file rewrite, given back on every way out.

@@ -81,11 +81,17 @@ void WorkArea::Impl::openTable(std::string_view path, OpenMode how) {
         settings.inUse = true;
         throw FailureError({FailureKind::OpenError, "USE", std::string(path), "in use by another program"});
     }
+    adoptTable(path, file, how);
+}
+
+void WorkArea::Impl::adoptTable(std::string_view path, const fs::path& file, OpenMode how) {
+    const std::string name = withExtension(path, ".DBF");
+    std::string why;
     if (dbf.hasMemo()) {
         const std::string memo = memoName(name);
         const auto memoFile = hostPath(memo);
         // A table that cannot be written keeps its memo texts readable.
-        if (!memoFile || !dbt.open(*memoFile, writable, &why)) {
+        if (!memoFile || !dbt.open(*memoFile, dbf.writable(), &why)) {
             dbf.close();
             throw FailureError({FailureKind::OpenError, "USE", memo, memoFile ? why : "drive not ready"});
         }
@@ -160,12 +166,14 @@ void WorkArea::Impl::finishChanges() {
 
 // After a whole-file rewrite the table file is a new one: open it again with
 // the same indexes and locks.
-void WorkArea::Impl::reopenAfterReplace() {
+void WorkArea::Impl::reopenAfterReplace(Dbf* placed) {
     std::vector<std::string> names;
     for (const auto& slot : indexes) names.push_back(slot->given);
     const int keepOrder = order;
     const std::string keepName = given;
+    const fs::path keepHost = host;
     const OpenMode keepMode = mode;
+    const bool keepFileLock = fileLocked;  // on the placed file: commitRewrite() took it there
     Filter keepFilter = filter;
     // The table and every open index are new files, already on the disk; the
     // old ones' unwritten pages are worthless, so they are let go, not synced
@@ -174,7 +182,13 @@ void WorkArea::Impl::reopenAfterReplace() {
     if (dbt.isOpen()) dbt.sync();
     mark.finish();
     abandonTable();
-    openTable(keepName, keepMode);
+    if (placed) {
+        dbf = std::move(*placed);
+        adoptTable(keepName, keepHost, keepMode);
+        fileLocked = keepFileLock;
+    } else {
+        openTable(keepName, keepMode);
+    }
     filter = std::move(keepFilter);
     if (!names.empty()) openIndexes(names);
     order = std::min<int>(keepOrder, static_cast<int>(indexes.size()));

@@ -22,10 +22,7 @@ void WorkArea::Impl::buildIndex(const fs::path& path, const std::string& keyExpr
     });
 }
 
-void WorkArea::Impl::rebuildIndexesWith(TableWriter& out, const char* model) {
-    Dbf rewritten;
-    std::string why;
-    if (!rewritten.open(out.tempFile(), false, &why)) fail(FailureKind::OpenError, model, {}, why);
+void WorkArea::Impl::rebuildIndexesWith(TableWriter& out, Dbf& rewritten) {
     for (const auto& slot : indexes) {
         const fs::path tmp = io::tempBeside(slot->host);
         out.alsoReplace(tmp, slot->host);
@@ -33,16 +30,31 @@ void WorkArea::Impl::rebuildIndexesWith(TableWriter& out, const char* model) {
     }
 }
 
-void WorkArea::Impl::commitRewrite(TableWriter& out) {
+void WorkArea::Impl::commitRewrite(TableWriter& out, const char* model) {
+    // The new table is opened and locked as this area holds the old one
+    // (to itself for the rewrite, and the file lock if taken) before it is
+    // put in place: no other program finds the table free to lock in
+    // between, and the work that follows under the file lock is not refused.
+    Dbf placed;
+    std::string why;
+    if (!placed.open(out.tempFile(), true, &why)) fail(FailureKind::OpenError, model, {}, why);
+    const int fd = placed.file().fd();
+    if (!locks::take(fd, locks::Write, locks::kOpenByte) ||
+        (fileLocked && !locks::take(fd, locks::Write, locks::kFileStart, locks::kFileLength)))
+        fail(FailureKind::ExclusiveRequired, model, {}, "another program holds a lock on the new table");
+    rebuildIndexesWith(out, placed);
     try {
         out.commit();
     } catch (...) {
         // A journaled replacement is finished at the next open whatever
-        // happened here: the old files must take no more changes.
+        // happened here: the old files must take no more changes. That open
+        // goes by name, so the new table's locks are let go first.
+        placed.abandon();
         if (out.journaled()) reopenAfterReplace();
         throw;
     }
-    reopenAfterReplace();
+    placed.file().renamed(host);
+    reopenAfterReplace(&placed);
 }
 
 namespace {
@@ -79,8 +91,7 @@ bool WorkArea::pack() {
                 if (rec[0] != '*') out.add(rec, nullptr);
             }
             out.finish();
-            a.rebuildIndexesWith(out, "PACK");
-            a.commitRewrite(out);
+            a.commitRewrite(out, "PACK");
         }
     });
 }
