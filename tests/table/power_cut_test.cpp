@@ -120,31 +120,47 @@ TEST(PowerCut, AtAnyStepOfARewriteLeavesOldOrNewFilesWholeWithTheirMemos) {
 
 // The everyday changes under the same cut: each is stored whole or lost
 // whole, its memo text with it, and the indexes agree with what is there.
+// An append from another table (the upgrade) keeps the records in before
+// the cut, each whole.
+struct EverydayCase {
+    const char* name;
+    std::function<void(WorkArea&, const std::string& older)> change;  // older: another table of videos
+    bool keepsWhatWasIn;  // the first k records of the change are there
+};
+
 TEST(PowerCut, AtAnyStepOfAnEverydayChangeLeavesItWholeOrNotAtAll) {
-    const std::vector<std::pair<const char*, std::function<void(WorkArea&)>>> changes = {
+    const std::vector<EverydayCase> changes = {
         {"add",
-         [](WorkArea& a) {
+         [](WorkArea& a, const std::string&) {
              a.appendBlank();
              a.replace("TNUM", 500.0);
              a.replace("TITLE", "A New Film");
              a.replace("NOTE", "Its notes" + std::string(700, '!'));
-         }},
+         },
+         false},
         {"change",
-         [](WorkArea& a) {
+         [](WorkArea& a, const std::string&) {
              a.go(7);
              a.replace("TITLE", "Changed Title");
              a.replace("NOTE", "Changed notes");
-         }},
+         },
+         false},
         {"erase",
-         [](WorkArea& a) {
+         [](WorkArea& a, const std::string&) {
              a.go(6);
              a.markDeleted();
-         }},
+         },
+         false},
+        {"append from another table",
+         [](WorkArea& a, const std::string& older) { a.appendFrom(older); },
+         true},
     };
-    for (const auto& [name, change] : changes) {
+    TempDir older;
+    ASSERT_NO_FATAL_FAILURE(makeVideos(older));
+    for (const auto& [name, change, keepsWhatWasIn] : changes) {
         SCOPED_TRACE(name);
         // The files after the change, cut at cutAt (0: never).
-        auto changedFiles = [&change](const TempDir& dir, long cutAt, bool& wasCut) {
+        auto changedFiles = [&change, &older](const TempDir& dir, long cutAt, bool& wasCut) {
             ASSERT_NO_FATAL_FAILURE(makeVideos(dir));
             PowerCut power(dir.path(), cutAt > 0 ? cutAt : LONG_MAX);
             {
@@ -154,7 +170,7 @@ TEST(PowerCut, AtAnyStepOfAnEverydayChangeLeavesItWholeOrNotAtAll) {
                 ASSERT_TRUE(area.setIndex({dir.file("BYNUM"), dir.file("BYTITLE")}));
                 wasCut = false;
                 try {
-                    change(area);
+                    change(area, older.file("VIDEOS.DBF"));
                     area.close();
                 } catch (const io::InjectedFault&) {
                     wasCut = true;
@@ -182,7 +198,12 @@ TEST(PowerCut, AtAnyStepOfAnEverydayChangeLeavesItWholeOrNotAtAll) {
             TempDir dir;
             ASSERT_NO_FATAL_FAILURE(changedFiles(dir, cutAt, cut));
             const std::vector<Video> found = liveVideos(dir.file("VIDEOS.DBF"));
-            EXPECT_TRUE(found == before || found == after) << "the change is half there";
+            if (keepsWhatWasIn)
+                EXPECT_TRUE(std::includes(found.begin(), found.end(), before.begin(), before.end()) &&
+                            std::includes(after.begin(), after.end(), found.begin(), found.end()))
+                    << "a record lost, or one there that was never added";
+            else
+                EXPECT_TRUE(found == before || found == after) << "the change is half there";
             EXPECT_TRUE(indexAgrees(dir.file("VIDEOS.DBF"), dir.file("BYNUM.NTX")));
             EXPECT_TRUE(indexAgrees(dir.file("VIDEOS.DBF"), dir.file("BYTITLE.NTX")));
             if (::testing::Test::HasFailure()) return;
