@@ -165,6 +165,10 @@ void COLOUR(State& st) {
     area.use("COLOUR.SET");
     say(24, 0, std::string(78, ' '));
     if (st.XX.empty() || !std::isalpha(static_cast<unsigned char>(st.XX[0]))) st.XX = " ";
+    // New data files asked for here and then given up with Esc are not
+    // asked for any more: the next visit would make them over the catalogue
+    // when the user only puts the drive right.
+    const std::string modeOnEntry = st.XX;
     drawFrame(st);
     for (;;) {
         editFields(st);
@@ -175,7 +179,10 @@ void COLOUR(State& st) {
             restoreScreen(kept);
             continue;
         }
-        if (st.BEE == key::Esc && area.str("DAT") == " ") return;
+        if (st.BEE == key::Esc && area.str("DAT") == " ") {
+            st.XX = modeOnEntry;
+            return;
+        }
         if (refuseDrive(st, area) || refuseFileName(st, area)) {
             restoreScreen(kept);
             continue;

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/colour_setup.h"
+#include "shell/main_menu.h"
 #include "support/flow/shell_script.h"
 
 namespace mq::test {
@@ -136,6 +137,41 @@ TEST(ColourSetUp, NewDataFilesAreNotMadeOverACatalogueAnotherCopyIsUsing) {
     ASSERT_TRUE(using_.use(p.file("VIDEO.dat").string()));
     ASSERT_EQ(using_.reccount(), 1u);
     EXPECT_EQ(using_.str("TITLE").substr(0, 4), "Kept");
+}
+
+// "Z" asked for new data files and was then given up (Esc with the drive
+// blanked): the catalogue cannot be found on "Z", and the drive put right
+// through Create/Change only names the catalogue again; it makes nothing.
+TEST(ColourSetUp, NewDataFilesGivenUpWithEscAreNotMadeOnTheNextVisit) {
+    ProgramDriver p;
+    p.prepareCatalogue();
+    p.appendVideo({{"TNUM", 1.0}, {"TITLE", std::string("Kept")}});
+    p.term().type("u");
+    p.term().type("d");
+    enterDataDrive(p.term(), 'Z');
+    p.term().type(" ");  // "You Can Not Specify 'Z' ..."
+    for (int field = 0; field < 7; ++field) p.term().press(key::Enter);
+    p.term().type(" ");  // the drive blanked
+    p.term().press(key::Esc);
+    p.term().snapshot("not found");
+    p.term().type("C");  // Create/Change
+    p.term().type(" ");  // "Remember To Check Default Data Drive ..."
+    p.term().snapshot("set-up again");
+    enterDataDrive(p.term(), 'C');
+    p.term().snapshot("corrected");
+    p.term().type(" ");
+    EXPECT_TRUE(endedWith(p.runFlow(mainMenu), 0));
+
+    EXPECT_TRUE(shows(p.term(), "not found", 0, 0, "Can't Find Drive/File(Z:VIDEO.DAT)! "));
+    EXPECT_TRUE(shows(p.term(), "set-up again", 9, 22, "}Default SetUp{"));
+    EXPECT_TRUE(shows(p.term(), "corrected", 11, 21, "Error Corrected, Program Will Now Exit"));
+    EXPECT_EQ(p.settingText("COLOUR.SET", "DAT"), "C");
+    Workspace db;
+    WorkArea& area = db.select(1);
+    ASSERT_TRUE(area.use(p.file("VIDEO.dat").string()));
+    ASSERT_EQ(area.reccount(), 1u);
+    area.goTop();
+    EXPECT_EQ(area.str("TITLE").substr(0, 4), "Kept");
 }
 
 TEST(ColourSetUp, ZThenTheCurrentDriveReplacesTheCatalogueWithTheTemplate) {
