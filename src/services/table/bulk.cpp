@@ -111,7 +111,7 @@ bool WorkArea::sortInPlace(const std::vector<std::string>& fields) {
     return guarded("SORT", a.given, [&] {
         a.requireTable("SORT");
         a.commit();
-        a.dbf.flush();
+        a.flushTable();
         const ExclusiveUse exclusive(a, "SORT");
         {
             const std::vector<uint32_t> order = sortedRecords(a, fields, true);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "services/table/field_codec.h"
+#include "services/table/locks.h"
 
 namespace mq {
 namespace {
@@ -269,9 +270,22 @@ void Dbf::flushTail() {
     changed_ = true;
 }
 
-void Dbf::flush() {
+void Dbf::flush(bool lockHeader) {
     flushTail();
     if (!changed_ || !writable_) return;
+    if (!lockHeader) return writeHeader();
+    const int fd = file_.fd();
+    if (!locks::take(fd, locks::Write, locks::kHeaderByte)) return;
+    try {
+        writeHeader();
+    } catch (...) {
+        locks::release(fd, locks::kHeaderByte);
+        throw;
+    }
+    locks::release(fd, locks::kHeaderByte);
+}
+
+void Dbf::writeHeader() {
     // Another program sharing the table may have appended since the count
     // was read: the header never counts fewer records than it does now.
     refreshCount();

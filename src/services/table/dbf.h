@@ -32,7 +32,13 @@ public:
     // A descriptor list that makes a valid table; false with a reason.
     static bool checkFields(const std::vector<FieldDef>& fields, std::string* why);
     void close();  // flushes
-    void flush();  // header and end marker, when anything changed
+    // The header and end marker, when anything changed. A handle sharing
+    // the table without the append lock asks for it (lockHeader) for the
+    // moment of the count's read and write, or another program could append
+    // in between and lose its record. While another holds it, it is
+    // appending and writes the header itself: the write is left, the table
+    // still marked changed, for a later flush.
+    void flush(bool lockHeader = false);
     // Closes without writing what is pending (appended records held back).
     void abandon();
     bool isOpen() const { return file_.isOpen(); }
@@ -48,9 +54,9 @@ public:
     void moveTail(uint32_t first);
     // Writes the header and end marker for the count in force (after a
     // session cut short, records past the stored count or the file's end).
-    void rewriteHeader() {
+    void rewriteHeader(bool lockHeader) {
         changed_ = true;
-        flush();
+        flush(lockHeader);
     }
 
     const std::vector<FieldDef>& fields() const { return fields_; }
@@ -96,6 +102,7 @@ public:
 
 private:
     bool readHeader(std::string* why);
+    void writeHeader();
 
     io::File file_;
     bool writable_ = false;

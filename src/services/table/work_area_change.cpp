@@ -73,6 +73,8 @@ bool WorkArea::Impl::holdHeader() {
     return true;
 }
 
+void WorkArea::Impl::flushTable() { dbf.flush(mode == OpenMode::Shared && !holdingHeader); }
+
 namespace {
 // The area still stands on the record a failed append left there, blank.
 bool onFailedAppend(WorkArea::Impl& a) {
@@ -219,7 +221,7 @@ void WorkArea::flush() {
     if (!a.isOpen()) return;
     guarded("COMMIT", a.given, [&] {
         a.commit();
-        a.dbf.flush();
+        a.flushTable();
         for (auto& slot : a.indexes) slot->ntx.flush();
         a.finishChanges();
     });

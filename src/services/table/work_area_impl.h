@@ -103,6 +103,9 @@ struct WorkArea::Impl {
     void commit();        // writePending(), then every held-back append reaches the file
     void placeTailAtRealEnd();
     bool holdHeader();    // shared use: the append lock, until commit(); false when busy
+    // The table's header and end marker; in shared use without the append
+    // lock, left for later while another program appends.
+    void flushTable();
     void stand(uint32_t n);
     const char* rec();    // the current record, read now if stand() left it unread
     const char* recPrefix(size_t upto);  // its first upto bytes at least

@@ -84,7 +84,7 @@ void WorkArea::Impl::commit() {
     // Appended records reach the file with the count that makes them part of it.
     const bool appended = dbf.hasPendingAppends();
     dbf.flushTail();
-    if (appended) dbf.flush();
+    if (appended) flushTable();
     if (holdingHeader) {
         indexHeldBack();
         writeIndexesShared();

@@ -119,7 +119,7 @@ void WorkArea::Impl::recover() {
     if (!mark.takeStale(host, listed)) return;
     // Records past the stored count were never counted as stored; a count
     // past the file's end is cut to the records there.
-    dbf.rewriteHeader();
+    dbf.rewriteHeader(mode == OpenMode::Shared);
     for (const auto& index : listed) {
         std::error_code ec;
         if (!fs::exists(index, ec)) continue;
@@ -242,7 +242,7 @@ void WorkArea::Impl::closeTable() {
     if (!isOpen()) return;
     commit();
     for (auto& slot : indexes) slot->ntx.flush();
-    dbf.flush();
+    flushTable();
     finishChanges();
     abandonTable();  // nothing is left to write
 }

@@ -81,7 +81,7 @@ bool WorkArea::pack() {
     return guarded("PACK", a.given, [&] {
         a.requireTable("PACK");
         a.commit();
-        a.dbf.flush();
+        a.flushTable();
         const ExclusiveUse exclusive(a, "PACK");
         {
             // Memo blocks stay where they are: the packed records still name them.
