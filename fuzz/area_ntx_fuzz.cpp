@@ -3,6 +3,10 @@
 // failure, as they do when the user answers "give up". Nothing may read or
 // write out of bounds, whatever the index holds.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "fuzz_file.h"
 #include "services/table.h"
@@ -11,25 +15,39 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The sound table and memo, made once; each run starts from a fresh copy.
-const fs::path& pristine() {
-    static const fs::path dir = [] {
+// The sound table and memo, made once and kept as their bytes; each run
+// starts from a fresh copy, written rather than copied by the kernel, whose
+// file copy libFuzzer's own timer signal can cut short.
+struct PristineFile {
+    const char* name;
+    std::string bytes;
+};
+
+const std::vector<PristineFile>& pristine() {
+    static const std::vector<PristineFile> files = [] {
         const fs::path d = mq::fuzz::fuzzDirectory() / "pristine";
         fs::create_directories(d);
         const std::string table = (d / "FILMS.DBF").string();
         mq::createTable(table, {{"TNUM", 'N', 4, 0}, {"TITLE", 'C', 30, 0}, {"NOTES", 'M', 10, 0}});
-        mq::TableSettings settings;
-        mq::WorkArea area(1, settings);
-        area.use(table, mq::OpenMode::Exclusive);
-        for (int i = 1; i <= 60; ++i) {
-            area.appendBlank();
-            area.replace("TNUM", double(i * 37 % 1000));
-            area.replace("TITLE", "Film \x82" + std::to_string(i * 7919 % 997));
-            area.replace("NOTES", std::string(size_t(i * 97 % 700), 'x'));
+        {
+            mq::TableSettings settings;
+            mq::WorkArea area(1, settings);
+            area.use(table, mq::OpenMode::Exclusive);
+            for (int i = 1; i <= 60; ++i) {
+                area.appendBlank();
+                area.replace("TNUM", double(i * 37 % 1000));
+                area.replace("TITLE", "Film \x82" + std::to_string(i * 7919 % 997));
+                area.replace("NOTES", std::string(size_t(i * 97 % 700), 'x'));
+            }
         }
-        return d;
+        std::vector<PristineFile> out;
+        for (const char* name : {"FILMS.DBF", "FILMS.DBT"}) {
+            std::ifstream in(d / name, std::ios::binary);
+            out.push_back({name, std::string(std::istreambuf_iterator<char>(in), {})});
+        }
+        return out;
     }();
-    return dir;
+    return files;
 }
 
 void exercise(const std::string& table, const std::string& index) {
@@ -64,8 +82,8 @@ void exercise(const std::string& table, const std::string& index) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path dir = mq::fuzz::fuzzDirectory();
-    for (const char* name : {"FILMS.DBF", "FILMS.DBT"})
-        fs::copy_file(pristine() / name, dir / name, fs::copy_options::overwrite_existing);
+    for (const PristineFile& file : pristine())
+        mq::fuzz::writeInput(file.name, reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size());
     const std::string index = mq::fuzz::writeInput("FUZZ.NTX", data, size);
     exercise((dir / "FILMS.DBF").string(), index);
     return 0;
