@@ -33,6 +33,23 @@ std::vector<Listed> walk(WorkArea& t, const char* column) {
     return rows;
 }
 
+long rowOf(const List& l, uint32_t rec) {
+    for (size_t i = 0; i < l.rows.size(); ++i)
+        if (l.rows[i].rec == rec) return static_cast<long>(i);
+    return -1;
+}
+
+// After a subject was added or renamed the order has it at its own place
+// (or not at all, when another entry already has that subject): the rows are
+// read again, the highlight goes to the changed entry when it is listed.
+void relist(List& l, uint32_t changed, size_t& current) {
+    const uint32_t remembered = l.remembered >= 0 ? l.rows[static_cast<size_t>(l.remembered)].rec : 0;
+    l.rows = walk(l.r.table, l.column());
+    l.remembered = remembered ? rowOf(l, remembered) : -1;
+    const long at = rowOf(l, changed);
+    if (at >= 0) current = static_cast<size_t>(at);
+}
+
 long rowStarting(const List& l, char letter) {
     for (size_t i = 0; i < l.rows.size(); ++i)
         if (!l.rows[i].text.empty() && l.rows[i].text[0] == letter) return static_cast<long>(i);
@@ -64,7 +81,7 @@ bool erase(List& l, size_t& current) {
 }
 
 // Ins adds a topic entry under a new subject; F4 renames the highlighted one.
-void subjectDialog(List& l, bool adding, size_t current) {
+void subjectDialog(List& l, bool adding, size_t& current) {
     Request& r = l.r;
     NestedWindow dialog(r, {11, 20, 15, 60});
     divider(r.opt, 13, 20, 60);
@@ -81,8 +98,7 @@ void subjectDialog(List& l, bool adding, size_t current) {
     }
     r.table.replace("HELPSUBJ", text);
     r.table.unlock();
-    if (adding) l.rows.push_back({r.table.recno(), text});
-    else l.rows[current].text = text;
+    relist(l, r.table.recno(), current);
 }
 
 // HELPDBIX: the list's answers to the browser.
@@ -119,8 +135,7 @@ void HELPINDX(Request& r, ListKind kind) {
     r.table.setOrder(static_cast<int>(kind));
     l.rows = walk(r.table, l.column());
     r.table.goTop();
-    for (size_t i = 0; i < l.rows.size(); ++i)
-        if (l.rows[i].rec == r.rec) l.remembered = static_cast<long>(i);
+    l.remembered = rowOf(l, r.rec);
 
     const bool subjects = kind == ListKind::Subjects;
     const int left = subjects ? (r.col < 40 ? 48 : 0) : 55;

@@ -153,6 +153,37 @@ TEST_F(EditableIndex, F4RenamesOnlyTheSubject) {
     EXPECT_EQ(rows.back().second, "Renamed");
 }
 
+// The list stays in subject order after an add or a new name, with each
+// subject once, as when it is opened again.
+TEST_F(EditableIndex, AnAddedOrRenamedSubjectTakesItsPlaceInTheOrder) {
+    useEntries(subjects(3), "/E1");
+    term().press(key::F1);
+    term().press(key::Ins);
+    term().type("Aardvark");
+    term().press(key::Enter);
+    term().snapshot("added");
+    term().press(key::Ins);
+    term().type("Subject B");
+    term().press(key::Enter);
+    term().snapshot("again");
+    term().press(key::CtrlPgDn);
+    term().press(key::F4);
+    term().press(key::CtrlY);
+    term().type("Ape");
+    term().press(key::Enter);
+    term().snapshot("renamed");
+    term().press(key::Esc);
+    request("VIDUP", "", 5, 10);
+    const std::vector<std::vector<const char*>> expected{
+        {"added", "Aardvark ", "Subject A", "Subject B", "Subject C", "         "},
+        {"again", "Aardvark ", "Subject A", "Subject B", "Subject C", "         "},
+        {"renamed", "Aardvark ", "Ape      ", "Subject A", "Subject B", "         "}};
+    for (const auto& rows : expected)
+        for (size_t i = 1; i < rows.size(); ++i) EXPECT_TRUE(shows(rows[0], 5 + static_cast<int>(i), 49, rows[i]));
+    EXPECT_EQ(term().snapshotAttr("added", 6, 49), parseColourPair("W+/B"));
+    EXPECT_EQ(term().snapshotAttr("renamed", 7, 49), parseColourPair("W+/B"));
+}
+
 help::SourceEntry tagged(const std::string& key, const std::string& title, const char* k1, const char* k2) {
     help::SourceEntry e = entry(key, title, "About " + title);
     e.keyword1 = k1;
