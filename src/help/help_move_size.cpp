@@ -27,6 +27,17 @@ bool directionsOf(int code, Directions& d) {
 
 constexpr int kLastRow = kRows - 1, kLastCol = kCols - 1;
 
+// Row 24 while the window is moved: the keys, each diagonal followed by the
+// arrow of its direction.
+void moverLegend(const Request& r) {
+    sayPair(24, 0, std::string(kCols, ' '), r.opt.label);
+    sayPair(24, 0, "Esc=Cancel  F2=Save  Home   PgUp   PgDn   End", r.opt.label);
+    sayPair(24, 26, "\x18", r.opt.label);
+    sayPair(24, 33, "\x1A", r.opt.label);
+    sayPair(24, 40, "\x19", r.opt.label);
+    sayPair(24, 46, "\x1B", r.opt.label);
+}
+
 }  // namespace
 
 Window moveOrSize(Window w, int code, bool sizing) {
@@ -46,12 +57,7 @@ Window moveOrSize(Window w, int code, bool sizing) {
 
 void HELPMVSZ(Request& r, const std::string& text) {
     const bool sizing = r.drag == Request::Drag::Sizing;
-    sayPair(24, 0, std::string(kCols, ' '), r.opt.label);
-    sayPair(24, 0, "Esc=Cancel  F2=Save  Home   PgUp   PgDn   End", r.opt.label);
-    sayPair(24, 26, "\x18", r.opt.label);
-    sayPair(24, 33, "\x1A", r.opt.label);
-    sayPair(24, 40, "\x19", r.opt.label);
-    sayPair(24, 46, "\x1B", r.opt.label);
+    moverLegend(r);
     const Window kept = r.win;
     for (;;) {
         const int code = inkey(0);
@@ -64,6 +70,9 @@ void HELPMVSZ(Request& r, const std::string& text) {
             return;
         }
         if (code == key::F2) break;
+        // A window that started on row 24 (or shaded it) kept the row as it
+        // was before the legend; the legend comes back whole.
+        moverLegend(r);
         r.win = moveOrSize(r.win, code, sizing);
         HELPWIND(r, lineCount(text, r.win.right - r.win.left - 6));
     }

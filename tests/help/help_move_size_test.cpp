@@ -163,5 +163,26 @@ TEST_F(Mover, AWindowAtTheScreenEdgeKeepsItsShadowOnTheScreen) {
     EXPECT_EQ(after, before);
 }
 
+// A window that stands on row 24 when moving starts covers the key legend
+// there; moved off the row, it leaves the whole legend readable.
+TEST_F(Mover, AWindowMovedOffRow24LeavesTheLegendWhole) {
+    help::SourceEntry e = entry("VIDUP|", "Low", "One line");
+    e.top = 17, e.left = 4, e.rows = 7, e.cols = 50;
+    useEntries({e}, kAuthoring);
+    for (int k : {key::F5, key::Up}) term().press(k);
+    term().snapshot("up");
+    for (int k : {key::Up}) term().press(k);
+    term().snapshot("upAgain");
+    for (int k : {key::Esc, key::Esc}) term().press(k);
+    request("VIDUP", "", 5, 20);
+    for (const char* snapshot : {"up", "upAgain"}) {
+        EXPECT_TRUE(shows(snapshot, 24, 0, "Esc=Cancel  F2=Save  Home ↑ PgUp → PgDn ↓ End ← "));
+        EXPECT_TRUE(shows(snapshot, 24, 55, "          "));
+    }
+    EXPECT_TRUE(shows("up", 16, 4, "╔"));
+    EXPECT_TRUE(shows("upAgain", 15, 4, "╔"));
+    EXPECT_EQ(after, before);
+}
+
 }  // namespace
 }  // namespace mq::test
