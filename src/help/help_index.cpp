@@ -8,7 +8,8 @@
 namespace mq::help {
 namespace {
 
-// One listed entry, as it was when the list opened.
+// One listed entry, as the order held it when the list opened or was last
+// changed from it.
 struct Listed {
     uint32_t rec;
     std::string text;  // the listed column, as stored
