@@ -57,15 +57,7 @@ void writePending(const fs::path& file, const std::function<void(io::File&)>& fi
 void copyPending(const fs::path& from, const fs::path& to) {
     io::File in;
     if (!in.open(from, io::File::Read)) failed(from);
-    writePending(to, [&in](io::File& out) {
-        std::vector<char> block(64 * 1024);
-        for (uint64_t at = 0;;) {
-            const size_t got = in.readAt(block.data(), block.size(), at);
-            if (got == 0) break;
-            out.writeAt(block.data(), got, at);
-            at += got;
-        }
-    });
+    writePending(to, [&in](io::File& out) { io::copyContents(in, out); });
 }
 
 // Puts the files of a complete copy in place, the stamp last. A start that

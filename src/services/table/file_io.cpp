@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "services/base/fatal_signal.h"
 
@@ -115,6 +116,16 @@ void File::truncate(uint64_t length) {
 void File::sync() {
     checkpoint(Step::Flush, path_);
     if (::fsync(fd_) != 0) fail("fsync", path_);
+}
+
+void copyContents(const File& from, File& to) {
+    std::vector<char> block(64 * 1024);
+    for (uint64_t at = 0;;) {
+        const size_t got = from.readAt(block.data(), block.size(), at);
+        if (got == 0) return;
+        to.writeAt(block.data(), got, at);
+        at += got;
+    }
 }
 
 namespace {

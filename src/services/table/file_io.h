@@ -62,6 +62,9 @@ private:
     std::filesystem::path path_;
 };
 
+// Copies every byte of from to to, both from their start, in blocks.
+void copyContents(const File& from, File& to);
+
 // A name beside target for a file that will replace it. A fatal signal
 // removes the latest such files of the process.
 std::filesystem::path tempBeside(const std::filesystem::path& target);

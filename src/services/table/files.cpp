@@ -57,13 +57,7 @@ std::string copyWholeFile(const fs::path& from, const fs::path& target, fs::perm
         struct stat st {};
         if (!in.open(from, io::File::Read) || ::fstat(in.fd(), &st) != 0) failed("open", from);
         if (!out.open(tmp, io::File::Create)) failed("create", tmp);
-        std::vector<char> block(64 * 1024);
-        for (uint64_t at = 0;;) {
-            const size_t got = in.readAt(block.data(), block.size(), at);
-            if (got == 0) break;
-            out.writeAt(block.data(), got, at);
-            at += got;
-        }
+        io::copyContents(in, out);
         const mode_t mode = (st.st_mode & 07777) | static_cast<mode_t>(add);
         if (::fchmod(out.fd(), mode) != 0) failed("chmod", tmp);
         out.close();
