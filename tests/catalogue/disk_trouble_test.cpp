@@ -3,7 +3,6 @@
 // Retry after space is freed stores it), a read-only drive, a table that is
 // empty. The drive is a small file system of its own (skipped where one
 // cannot be mounted).
-#include <fstream>
 #include <set>
 
 #include "app/catalogue_files.h"
@@ -35,19 +34,12 @@ protected:
         for (int n = 1; n <= 5; ++n) p.appendVideo({{"TNUM", double(n)}, {"TITLE", "Video " + std::to_string(n)}});
         st.db.closeAll();
     }
-    // Takes every free block of the drive; freeDrive() gives them back.
-    void fillDrive() {
-        std::ofstream f(drive / "FILLER", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (f.write(block.data(), block.size())) f.flush();
-    }
-    void freeDrive() { fs::remove(drive / "FILLER"); }
     void addAlienOnADataDrive() {
         pressTitleKey(p.term());
         p.term().type("A");
         p.term().type("7\r");
         p.term().type("Alien\r");
-        p.term().act([this] { fillDrive(); });
+        p.term().act([this] { disk->fill(); });
         p.term().press(key::PgDn);
         p.term().snapshot("full");
     }
@@ -74,7 +66,7 @@ const char* const kFiveVideos = "1 Video 1\n2 Video 2\n3 Video 3\n4 Video 4\n5 V
 
 TEST_F(DataDrive, FullWhileAddingSaysSoAndRetryAfterFreeingSpaceStoresTheVideo) {
     addAlienOnADataDrive();
-    p.term().act([this] { freeDrive(); });
+    p.term().act([this] { disk->free(); });
     p.term().type("R");
     p.term().snapshot("another");
     p.term().type("N");
@@ -100,7 +92,7 @@ TEST_F(DataDrive, RetriedManyTimesWhileFullLeavesNothingBehind) {
         p.term().type("R");
     }
     p.term().snapshot("still full");
-    p.term().act([this] { freeDrive(); });
+    p.term().act([this] { disk->free(); });
     p.term().type("R");
     p.term().snapshot("another");
     p.term().type("N");
@@ -122,7 +114,7 @@ TEST_F(DataDrive, FullWhileAddingThenAbortStoresNothingHalfWayAndTheNextStartAgr
     addAlienOnADataDrive();
     p.term().type("A");
     EXPECT_TRUE(endedWith(p.runProgram(), 1));
-    freeDrive();
+    disk->free();
     EXPECT_TRUE(shows(p.term(), "full", 0, 0, "Disk Full On Drive D!"));
 
     // The next start finds table, index and title count in agreement.

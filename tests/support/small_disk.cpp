@@ -2,6 +2,7 @@
 
 #include <sys/mount.h>
 
+#include <fstream>
 #include <string>
 
 namespace mq::test {
@@ -14,6 +15,14 @@ SmallDisk::SmallDisk(const std::filesystem::path& dir, long kilobytes) : dir_(di
 SmallDisk::~SmallDisk() {
     if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
 }
+
+void SmallDisk::fill() const {
+    std::ofstream filler(dir_ / "FILLER", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), block.size())) filler.flush();
+}
+
+void SmallDisk::free() const { std::filesystem::remove(dir_ / "FILLER"); }
 
 bool SmallDisk::makeReadOnly() { return ::mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
 

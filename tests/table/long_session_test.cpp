@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "services/table/file_io.h"
@@ -180,11 +179,7 @@ TEST(LongSession, AnOpenWhoseRepairFailsLeavesTheTableClosed) {
         io::setFaultHook(nullptr);
     }
     ASSERT_TRUE(fileExists(table + ".dirty"));
-    {
-        std::ofstream filler(drive / "FILLER", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (filler.write(block.data(), block.size())) filler.flush();
-    }
+    disk.fill();
     TableSettings settings;
     WorkArea area(1, settings);
     const HeldResources before = heldResources(dir.path());
@@ -197,7 +192,7 @@ TEST(LongSession, AnOpenWhoseRepairFailsLeavesTheTableClosed) {
         EXPECT_TRUE(fileExists(table + ".dirty")) << "the repair was forgotten";
     }
     // With room, another's exclusive open finds the table free and makes the repair.
-    fs::remove(drive / "FILLER");
+    disk.free();
     TableSettings otherSettings;
     WorkArea other(2, otherSettings);
     FailureLog log;
@@ -225,11 +220,7 @@ TEST(LongSession, RewritesThatFindNoRoomLeaveNothingBehind) {
     WorkArea area(1, settings);
     ASSERT_TRUE(area.use(table, OpenMode::Exclusive));
     ASSERT_TRUE(area.indexOn("TITLE", index));
-    {
-        std::ofstream filler(drive / "FILLER", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (filler.write(block.data(), block.size())) filler.flush();
-    }
+    disk.fill();
     const std::string tableBytes = fileBytes(table), indexBytes = fileBytes(index + ".NTX");
     const std::vector<std::pair<const char*, std::function<bool()>>> rewrites = {
         {"pack", [&] { return area.pack(); }},

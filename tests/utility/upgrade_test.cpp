@@ -147,13 +147,10 @@ public:
     // Every block of the drive taken but one, which the first write of a
     // change (its mark) needs.
     void fill() {
-        const std::string block(4096, 'x');
-        std::ofstream(drive / "SPARE", std::ios::binary) << block;
-        std::ofstream f(drive / "FILLER", std::ios::binary);
-        while (f.write(block.data(), block.size())) f.flush();
+        std::ofstream(drive / "SPARE", std::ios::binary) << std::string(4096, 'x');
+        disk->fill();
         fs::remove(drive / "SPARE");
     }
-    void free() { fs::remove(drive / "FILLER"); }
     void upgradeUntilFullThenRetry();
     fs::path drive;
     std::unique_ptr<SmallDisk> disk;
@@ -180,7 +177,7 @@ void UpgradeOnAFullDrive::upgradeUntilFullThenRetry() {
     term().act([this] { fill(); });
     field("MANY");
     term().snapshot("full");
-    term().act([this] { free(); });
+    term().act([this] { disk->free(); });
     term().type("R");
     runUtilities();
 }
