@@ -66,6 +66,27 @@ std::vector<Video> liveVideos(const std::string& path) {
     return out;
 }
 
+// The indexed videos in dir opened, op run on them and the table closed,
+// with a power cut at step cutAt (LONG_MAX: none); cut tells whether op or
+// the close met it.
+void cutDuring(const TempDir& dir, long cutAt, const std::function<void(WorkArea&)>& op, bool& cut) {
+    PowerCut power(dir.path(), cutAt);
+    {
+        TableSettings settings;
+        WorkArea area(1, settings);
+        ASSERT_TRUE(area.use(dir.file("VIDEOS.DBF")));
+        ASSERT_TRUE(area.setIndex({dir.file("BYNUM"), dir.file("BYTITLE")}));
+        cut = false;
+        try {
+            op(area);
+            area.close();
+        } catch (const io::InjectedFault&) {
+            cut = true;
+        }
+    }
+    power.cut();
+}
+
 struct RewriteCase {
     const char* name;
     std::function<void(WorkArea&, const TempDir&)> op;
@@ -91,21 +112,7 @@ TEST(PowerCut, AtAnyStepOfARewriteLeavesOldOrNewFilesWholeWithTheirMemos) {
             TempDir dir;
             ASSERT_NO_FATAL_FAILURE(makeVideos(dir));
             const std::vector<Video> live = liveVideos(dir.file("VIDEOS.DBF"));
-            {
-                PowerCut power(dir.path(), cutAt);
-                {
-                    TableSettings settings;
-                    WorkArea area(1, settings);
-                    ASSERT_TRUE(area.use(dir.file("VIDEOS.DBF")));
-                    ASSERT_TRUE(area.setIndex({dir.file("BYNUM"), dir.file("BYTITLE")}));
-                    try {
-                        c.op(area, dir);
-                        cut = false;
-                    } catch (const io::InjectedFault&) {
-                    }
-                }
-                power.cut();
-            }
+            ASSERT_NO_FATAL_FAILURE(cutDuring(dir, cutAt, [&](WorkArea& a) { c.op(a, dir); }, cut));
             EXPECT_EQ(liveVideos(dir.file("VIDEOS.DBF")), live) << "live records or memo texts lost";
             EXPECT_TRUE(indexAgrees(dir.file("VIDEOS.DBF"), dir.file("BYNUM.NTX")));
             EXPECT_TRUE(indexAgrees(dir.file("VIDEOS.DBF"), dir.file("BYTITLE.NTX")));
@@ -159,24 +166,10 @@ TEST(PowerCut, AtAnyStepOfAnEverydayChangeLeavesItWholeOrNotAtAll) {
     ASSERT_NO_FATAL_FAILURE(makeVideos(older));
     for (const auto& [name, change, keepsWhatWasIn] : changes) {
         SCOPED_TRACE(name);
-        // The files after the change, cut at cutAt (0: never).
+        // The files after the change, cut at cutAt.
         auto changedFiles = [&change, &older](const TempDir& dir, long cutAt, bool& wasCut) {
             ASSERT_NO_FATAL_FAILURE(makeVideos(dir));
-            PowerCut power(dir.path(), cutAt > 0 ? cutAt : LONG_MAX);
-            {
-                TableSettings settings;
-                WorkArea area(1, settings);
-                ASSERT_TRUE(area.use(dir.file("VIDEOS.DBF")));
-                ASSERT_TRUE(area.setIndex({dir.file("BYNUM"), dir.file("BYTITLE")}));
-                wasCut = false;
-                try {
-                    change(area, older.file("VIDEOS.DBF"));
-                    area.close();
-                } catch (const io::InjectedFault&) {
-                    wasCut = true;
-                }
-            }
-            power.cut();
+            cutDuring(dir, cutAt, [&](WorkArea& a) { change(a, older.file("VIDEOS.DBF")); }, wasCut);
         };
         std::vector<Video> before, after;
         {
@@ -187,7 +180,7 @@ TEST(PowerCut, AtAnyStepOfAnEverydayChangeLeavesItWholeOrNotAtAll) {
         {
             TempDir dir;
             bool wasCut = true;
-            ASSERT_NO_FATAL_FAILURE(changedFiles(dir, 0, wasCut));
+            ASSERT_NO_FATAL_FAILURE(changedFiles(dir, LONG_MAX, wasCut));
             after = liveVideos(dir.file("VIDEOS.DBF"));
         }
         ASSERT_NE(after, before);
