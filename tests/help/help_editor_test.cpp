@@ -428,6 +428,30 @@ TEST_F(Editor, F4InKeywordBrowsingEditsTheBrowsedEntry) {
     EXPECT_EQ(t.at(1).text, "Browsed text more");
 }
 
+// Browsing keyword matches, an entry that refers to another without the
+// keyword: its window shows the shared text, F4 edits that text, and the
+// entry referred to keeps it.
+TEST_F(Editor, ABrowsedEntryThatRefersShowsAndEditsTheSharedText) {
+    help::SourceEntry shared = entry("MAINMENU|", "Main Menu", "Shared text", "Main Menu");
+    help::SourceEntry b = entry("OTHER|", "Browsed", "", "Browsed");
+    b.keyword1 = "TAPE";
+    b.referred = help::sourceKey("MAINMENU|");
+    useEntries({shared, b}, kWithKeywords);
+    keys({key::F7, "tape", key::Enter, key::Enter});
+    term().snapshot("browsing");
+    keys({key::F4});
+    term().snapshot("editing");
+    keys({key::End, " more", key::F2, key::Enter, key::Enter, key::Enter, key::Enter, key::Esc});
+    request("VIDUP", "", 5, 20);
+    EXPECT_TRUE(shows("browsing", 13, 32, "Help on BROWSED"));
+    EXPECT_TRUE(shows("browsing", 15, 11, "Shared text"));
+    EXPECT_TRUE(shows("editing", 7, 11, "Shared text"));
+    const auto t = table();
+    EXPECT_EQ(t.at(0).text, "Shared text more");
+    EXPECT_EQ(t.at(1).text, "");
+    EXPECT_EQ(t.at(1).referred, "MAINMENU");
+}
+
 // An editor window narrower than a prompt: the short prompt, and the field
 // cut to what is left of the window.
 TEST_F(Editor, ANarrowWindowTakesTheShortPromptAndACutField) {
