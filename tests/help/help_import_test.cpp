@@ -93,6 +93,21 @@ TEST_F(Import, MarkedLinesOfTwoImportsJoinIntoTheText) {
     EXPECT_EQ(after, this->before);
 }
 
+// A file of one line: marking on and trying to move past the end draws the
+// line under the highlight again, which marks it, and Enter imports it.
+TEST_F(Import, TheOnlyLineOfAFileIsMarkedAtTheEndOfTheList) {
+    std::ofstream(p.home() / "Drafts" / "One.txt", std::ios::binary) << "only line";
+    keys({key::F4, key::F7, "T:\\DRAFTS\\ONE.TXT", key::Enter, key::F5, key::Down});
+    term().snapshot("marked");
+    keys({key::Enter, key::Esc, key::F2, key::Enter, key::Enter, "I", key::Esc});
+    request("VIDUP", "", 5, 20);
+    EXPECT_TRUE(shows("marked", 3, 2, "Lines Marked: 1"));
+    EXPECT_TRUE(shows("marked", 6, 1, "►only line"));
+    const auto t = texts();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(help::trimBoth(t[1]), "only line");
+}
+
 TEST_F(Import, EscWithoutEnterImportsNothingAndEndsTheDialog) {
     keys({key::F4, key::F7, "T:\\DRAFTS\\TEXT.TXT", key::Enter, key::F5, key::Down, key::Esc});
     term().snapshot("back");
