@@ -153,7 +153,7 @@ public:
 
     // --- locks (advisory, as other xBase programs on one directory expect) -
     bool lockRecord();  // the current record; false when another holds it
-    bool lockFile();
+    bool lockFile();    // false while another holds a record, the file or the append lock
     void unlock();      // every lock this area holds
 
     // --- bulk ------------------------------------------------------------
