@@ -59,6 +59,25 @@ TEST_F(UtilityTest, GhostBusterRemovesGhostsAndAbandonedAdditions) {
     EXPECT_EQ(peerRecords(), (std::vector<std::string>{"live|4|Brazil|0|", "live|3|            X|0|", "live|1|Alien|0|"}));
 }
 
+// Another program that keeps no index (python3-dbf) appends a ghost and a
+// video while the utilities menu is shown: neither is in the catalogue's
+// index yet, and the ghost goes all the same.
+class GhostsAppendedElsewhere : public UtilityTest, public ::testing::WithParamInterface<char> {};
+
+TEST_P(GhostsAppendedElsewhere, GoToo) {
+    if (!anotherProgramInstalled()) GTEST_SKIP() << "python3-dbf is not installed";
+    addVideos({{1, "Alien"}, {2, ""}});
+    appendByAnotherProgram("3 ");
+    appendByAnotherProgram("4 Casablanca");
+    runItem(GetParam());
+    EXPECT_EQ(inIndexOrder(), (std::vector<StoredVideo>{{1, "Alien"}, {4, "Casablanca"}}));
+    EXPECT_EQ(inRecordOrder().size(), 2u);
+    EXPECT_EQ(titleCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, GhostsAppendedElsewhere, ::testing::Values('g', 'b'),
+                         [](const auto& info) { return info.param == 'g' ? "GhostBuster" : "BuildForSpeed"; });
+
 TEST_F(UtilityTest, GhostBusterOnTheMessageWindowRows) {
     addGhostsAndAnAbandonedAddition(*this);
     WatchWrites watch;
