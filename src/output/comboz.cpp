@@ -61,11 +61,11 @@ std::string askEntry(State& st, const KomboItem& item) {
 }
 
 // The connector between the condition before and the one to come: only A or
-// O ends the question (Esc asks again).
+// O ends the question (Esc asks again, with the answer given last).
 void ANDOR(State& st, Combination& combination) {
     ProcScope proc{"ANDOR"};
+    std::string answer = " ";
     for (;;) {
-        std::string answer = " ";
         if (!askInWindow(st, 33, "{A}nd/{O}r?", "ANSWER", textVariable(answer), "X", {"{A or O}", 35})) continue;
         if (answer == "A" || answer == "a") return combination.connect(Connector::And);
         if (answer == "O" || answer == "o") return combination.connect(Connector::Or);

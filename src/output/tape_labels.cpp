@@ -97,14 +97,16 @@ bool alignmentTest(State& st, LabelKind kind) {
 }
 
 // Asked whether the table is in tape-number order; N puts it into that
-// order through the temporary index. False when the question ended with Esc.
+// order through the temporary index. False when the question ended with Esc,
+// or when the index could not be built (the failure was reported; the table
+// is then in no order at all, so nothing is printed).
 bool tapeOrder(State& st) {
     std::string answer = "N";
     if (!askInWindow(st, 21, "Is The File Indexed By Tape Number?", "ANSWER", textVariable(answer), "X", kYesOrNo))
         return false;
     if (answer == "N" || answer == "n") {
         WorkArea& area = st.main();
-        area.indexOn("TNUM", temporaryIndex(st));
+        if (!area.indexOn("TNUM", temporaryIndex(st))) return false;
         area.goTop();
     }
     return true;

@@ -268,13 +268,18 @@ TEST_F(KomboZTest, ConnectorQuestion) {
     term().snapshot("question");
     term().type("x");
     term().snapshot("again");
+    term().press(key::Esc);
+    term().snapshot("after Esc");
     runKomboZ("a" + Esc + Esc);
     const ScreenText expected[] = {
         {"question", 11, 33, "{A}nd/{O}r?"},
         {"question", 11, 45, " "},
         {"question", 12, 35, "{A or O}"},
         {"again", 11, 33, "{A}nd/{O}r?"},
-        {"again", 11, 45, " "},  // the answer starts blank each time
+        // Asked again, the field holds the answer given last; blank only the first time.
+        {"again", 11, 45, "x"},
+        {"after Esc", 11, 33, "{A}nd/{O}r?"},
+        {"after Esc", 11, 45, "x"},
     };
     EXPECT_SHOWN(*this, expected);
     EXPECT_NE(term().snapshotAttr("question", 11, 45), term().snapshotAttr("question", 11, 44));

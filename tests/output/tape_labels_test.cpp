@@ -6,9 +6,14 @@
 #include <fstream>
 #include <ostream>
 
+#include "app/catalogue_files.h"
+#include "app/colour_setup.h"
 #include "output/output_fixture.h"
 #include "output/outputs_menu.h"
 #include "services/base/paths.h"
+#include "shell/main_program.h"
+#include "support/flow/shell_script.h"
+#include "support/small_disk.h"
 
 namespace mq::test {
 namespace {
@@ -408,6 +413,46 @@ TEST_P(LabelStop, NothingMoreIsPrintedAndTheCleanUpRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Stops, LabelStop, ::testing::ValuesIn(kStops),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The tape-number order asked for on a data drive with no room for the
+// temporary index: after the disk-full message the run ends there, as Esc
+// at the question would, instead of printing the labels in no order at all.
+TEST(LabelsOnAFullDrive, NothingIsPrintedOutOfOrderAndTheNormalIndexComesBack) {
+    ProgramDriver p;
+    const std::filesystem::path drive = p.mapDrive('D');
+    SmallDisk disk(drive);
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    p.setSetting("COLOUR.SET", "DAT", std::string("D"));
+    State& st = p.state();
+    loadSettings(st);
+    createDataFiles(st);
+    ASSERT_TRUE(openCatalogue(st));
+    for (const auto& [tnum, title] : std::vector<std::pair<double, std::string>>{{2, "A"}, {1, "B"}, {2, "C"}})
+        p.appendVideo({{"TNUM", tnum}, {"TITLE", title}});
+    st.db.closeAll();
+    pressTitleKey(p.term());
+    p.term().type("LA");  // Labels&Listings, All
+    p.term().act([&] { disk.fill(); });
+    p.term().type("F");
+    p.term().type("NN");  // no alignment test; put into tape-number order
+    p.term().snapshot("full");
+    p.term().act([&] { disk.free(); });
+    p.term().type(" ");
+    p.term().hold();
+    p.term().snapshot("menu");
+    p.term().press(key::Esc);
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+    EXPECT_TRUE(shows(p.term(), "full", 11, 18, "The Disk Is Full! D:TEMP Is Left As It Was."));
+    EXPECT_TRUE(shows(p.term(), "menu", 8, 16, "}Lists&Labels{"));
+    closePrinter();
+    EXPECT_FALSE(std::filesystem::exists(p.printerFile()) && std::filesystem::file_size(p.printerFile()) > 0);
+    EXPECT_FALSE(std::filesystem::exists(drive / "TEMP.NTX"));
+    Workspace db;
+    WorkArea& area = db.select(1);
+    ASSERT_TRUE(area.use((drive / "VIDEO.dat").string()));
+    EXPECT_TRUE(area.indexMatches((drive / "VIDEO").string()));
+}
 
 }  // namespace
 }  // namespace mq::test
