@@ -49,13 +49,14 @@ ViewerAnswer viewerKey(Request& r, int code) {
     }
 }
 
-// "This is the last entry.  Press a key." inside the window's last text row.
+// "This is the last entry.  Press a key." in the key legend's place, the
+// row above the bottom frame, so the text stays in view.
 void endOfMatches(Request& r, const char* which) {
     const Window& w = r.win;
-    sayPair(w.bottom - 3, w.left + 1, std::string(static_cast<size_t>(w.right - w.left - 1), ' '), r.opt.label);
+    sayPair(w.bottom - 1, w.left + 1, std::string(static_cast<size_t>(w.right - w.left - 1), ' '), r.opt.label);
     std::string text = std::string("This is the ") + which + " entry.  Press a key.";
     text.resize(std::min(text.size(), static_cast<size_t>(std::max(w.right - w.left - 2, 0))));
-    sayPair(w.bottom - 3, w.left + 2, text, r.opt.label);
+    sayPair(w.bottom - 1, w.left + 2, text, r.opt.label);
     inkey(0);
 }
 

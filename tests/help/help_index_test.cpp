@@ -208,6 +208,9 @@ TEST_F(KeywordSearch, OneWordMatchesEitherKeywordAndBrowsesTheMatches) {
     term().press(key::Enter);
     term().press(key::Enter);  // no second word: no OR/AND question
     term().snapshot("first");
+    term().press(key::F6);
+    term().snapshot("top");
+    term().type(" ");
     term().press(key::F5);
     term().snapshot("second");
     term().press(key::F5);
@@ -222,8 +225,11 @@ TEST_F(KeywordSearch, OneWordMatchesEitherKeywordAndBrowsesTheMatches) {
     EXPECT_TRUE(shows("first", 17, 10, "Esc=Cancel  F1=Index  F5=Next  F6=Prev  F7=Keys"));
     EXPECT_TRUE(shows("first", 13, 9, "KeyWord 1"));
     EXPECT_TRUE(shows("first", 14, 9, "LABEL"));
+    EXPECT_TRUE(shows("top", 17, 10, "This is the first entry.  Press a key. "));
     EXPECT_TRUE(shows("second", 13, 33, "Help on TAPES"));
-    EXPECT_TRUE(shows("last", 15, 10, "This is the last entry.  Press a key."));
+    // The message stands in the legend's place; the text stays in view.
+    EXPECT_TRUE(shows("last", 17, 10, "This is the last entry.  Press a key.                  "));
+    EXPECT_TRUE(shows("last", 15, 11, "About Tapes"));
     EXPECT_EQ(after, before);
 }
 
@@ -244,7 +250,7 @@ TEST_F(KeywordSearch, AndNeedsBothWords) {
     EXPECT_TRUE(shows("question", 11, 5, "Search for EITHER [\"OR\"] or BOTH [\"AND\"]?"));
     EXPECT_TRUE(shows("question", 11, 47, "[OR ]"));
     EXPECT_TRUE(shows("found", 13, 33, "Help on LABELS"));
-    EXPECT_TRUE(shows("only", 15, 10, "This is the last entry.  Press a key."));
+    EXPECT_TRUE(shows("only", 17, 10, "This is the last entry.  Press a key."));
 }
 
 TEST_F(KeywordSearch, F1InAKeywordFieldPicksFromTheKeywordList) {

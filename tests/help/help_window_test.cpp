@@ -1,5 +1,6 @@
 // The help key, the lookup with its fallback, and where the window opens.
 #include "help_fixture.h"
+#include "shell/main_program.h"
 
 namespace mq::test {
 namespace {
@@ -108,6 +109,51 @@ TEST_F(HelpTest, ReferredTextIsShownUnderTheEntrysOwnTitle) {
     request("VIDUP", "AF", 5, 20);
     EXPECT_TRUE(shows("help", 7, 31, "Help on OWN TITLE"));
     EXPECT_TRUE(shows("help", 9, 11, "Shared words"));
+}
+
+// While a request is served its own switches stand (deleted entries passed
+// over, insert off, Esc on, no insert-mode indicator, the host's function
+// keys unbound); the host's come back after it.
+TEST_F(HelpTest, ARequestSetsItsSwitchesAndGivesTheHostsBack) {
+    useEntries({entry("VIDUP|", "Deleted Elsewhere", "Gone"), entry("VIDUP|", "Standing", "Here")});
+    {
+        WorkArea& other = *st->db.selectFree();
+        ASSERT_TRUE(other.use(p.file("HELP.PLS").string()));
+        ASSERT_TRUE(other.lockRecord());
+        other.markDeleted();
+        other.close();
+    }
+    bindProgramKeys(*st);
+    setInsertMode(true);
+    setEscapeEnabled(false);
+    setStatusLine(true);
+    st->db.settings().skipErased = false;
+    st->db.select(3);
+    bool insert = true, escape = false, status = true, skip = false, f1 = true;
+    term().snapshot("help");
+    term().act([&] {
+        insert = insertMode();
+        escape = escapeEnabled();
+        status = statusLineEnabled();
+        skip = st->db.settings().skipErased;
+        f1 = static_cast<bool>(keyBinding(key::F1));
+    });
+    term().press(key::Esc);
+    request("VIDUP", "", 5, 20);
+    EXPECT_TRUE(shows("help", 13, 32, "Help on STANDING"));
+    EXPECT_FALSE(insert);
+    EXPECT_TRUE(escape);
+    EXPECT_FALSE(status);
+    EXPECT_TRUE(skip);
+    EXPECT_FALSE(f1);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(insertMode());
+    EXPECT_FALSE(escapeEnabled());
+    EXPECT_TRUE(statusLineEnabled());
+    EXPECT_FALSE(st->db.settings().skipErased);
+    EXPECT_EQ(st->db.currentNumber(), 3);
+    EXPECT_TRUE(static_cast<bool>(keyBinding(key::F1)));
+    EXPECT_TRUE(static_cast<bool>(keyBinding(key::F10)));
 }
 
 TEST_F(HelpTest, F10InsideTheWindowDoesNothing) {
