@@ -232,11 +232,13 @@ private:
 // work area current again and gives the table open there back its record,
 // index order and filter, and the skip-erased switch its value, on every way
 // out, exceptions included. A record that was the end of the table is the end
-// again, even after records were appended meanwhile.
+// again, even after records were appended meanwhile. A failure while giving
+// back goes to the handlers as any other, and may end the run; on the way out
+// of an exception it gives up quietly instead.
 class WorkAreaGuard {
 public:
     explicit WorkAreaGuard(Workspace& ws);
-    ~WorkAreaGuard();
+    ~WorkAreaGuard() noexcept(false);
     WorkAreaGuard(const WorkAreaGuard&) = delete;
     WorkAreaGuard& operator=(const WorkAreaGuard&) = delete;
 

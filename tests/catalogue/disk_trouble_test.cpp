@@ -128,6 +128,31 @@ TEST_F(DataDrive, FullWhileAddingThenAbortStoresNothingHalfWayAndTheNextStartAgr
     EXPECT_EQ(p.settingNumber("COLOUR.SET", "FET"), 5);
 }
 
+// Help asked for at the full-disk question: giving the card's table back
+// afterwards meets the full disk again while the question is still open. That
+// second failure ends the run as "multiple errors", not with a crash, and the
+// next start finds the five videos agreeing.
+TEST_F(DataDrive, HelpAtTheFullDiskQuestionEndsTheRunAsMultipleErrors) {
+    addAlienOnADataDrive();
+    p.term().press(key::F10);
+    p.term().press(key::Esc);  // out of the help window
+    p.term().snapshot("multiple");
+    p.term().type(" ");
+    EXPECT_TRUE(endedWith(p.runProgram(), 1));
+    disk->free();
+    EXPECT_TRUE(shows(p.term(), "multiple", 0, 0, "MULTIPLE ERRORS "));
+    EXPECT_TRUE(shows(p.term(), "multiple", 24, 0, "Press any key to continue..."));
+    EXPECT_EQ(p.term().row(0), std::string(80, ' '));  // cleared at the end
+
+    pressTitleKey(p.term());
+    p.term().snapshot("menu");
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+    EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:      5"));
+    EXPECT_EQ(dbfread(), kFiveVideos);
+    EXPECT_TRUE(indexAgrees());
+}
+
 TEST_F(DataDrive, AReadOnlyDriveIsNamedAsSuchWhenAVideoIsAdded) {
     ASSERT_TRUE(disk->makeReadOnly());
     pressTitleKey(p.term());

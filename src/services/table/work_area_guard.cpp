@@ -1,5 +1,8 @@
 #include "services/table.h"
 
+#include <exception>
+#include <optional>
+
 namespace mq {
 
 WorkAreaGuard::WorkAreaGuard(Workspace& ws)
@@ -13,7 +16,13 @@ WorkAreaGuard::WorkAreaGuard(Workspace& ws)
     filter_ = a.filter();
 }
 
-WorkAreaGuard::~WorkAreaGuard() {
+// Giving back moves the table, which writes what it holds back (a record
+// just appended): on a full disk that fails again. The handlers' answer may
+// end the run, which must leave here as an exception, not abort the program;
+// while one is already on its way out, a second one would.
+WorkAreaGuard::~WorkAreaGuard() noexcept(false) {
+    std::optional<FailureHandlerScope> unwinding;
+    if (std::uncaught_exceptions() > 0) unwinding.emplace([](const Failure&) { return false; });
     ws_.settings().skipErased = skipErased_;
     WorkArea& a = ws_.select(area_);
     // A visit that closed or replaced the table leaves nothing to give back.
