@@ -112,6 +112,11 @@ bool appendVideoRecord(State& st) {
     return whileBusy(st, [](WorkArea& area) { return area.appendBlank(); }, "Another Program Is Adding To The Catalogue!");
 }
 
+bool appendVideosFrom(State& st, const std::string& table) {
+    return whileBusy(st, [&table](WorkArea& area) { return area.appendFrom(table); },
+                     "Another Program Is Adding To The Catalogue!");
+}
+
 bool lockVideoRecord(State& st) {
     return whileBusy(st, [](WorkArea& area) { return area.lockRecord(); },
                      "This Video Is Being Changed By Another Program!");

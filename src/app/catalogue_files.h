@@ -36,6 +36,9 @@ void openCatalogueChecked(State& st);
 // A blank video appended for the add card, so that a card never shows (and
 // takes the typing into) a video that is already there.
 bool appendVideoRecord(State& st);
+// The records of another table, fields matched by name (the upgrade of an
+// older catalogue).
+bool appendVideosFrom(State& st, const std::string& table);
 // The current video, for as long as its change card is open.
 bool lockVideoRecord(State& st);
 // The whole catalogue, before erasing or rewriting it.

@@ -9,7 +9,8 @@ namespace mq {
 
 namespace {
 
-bool goesOn(const std::string& answer) { return isYes(answer) || answer == "C" || answer == "c"; }
+bool makesChanges(const std::string& answer) { return answer == "C" || answer == "c"; }
+bool goesOn(const std::string& answer) { return isYes(answer) || makesChanges(answer); }
 
 void blankKeyLine() { say(23, 2, std::string(68, ' ')); }
 
@@ -66,6 +67,10 @@ void VIDADD(State& st) {
         if (isYes(st.ANS)) {
             if (!appendVideoRecord(st)) break;
             counted = false;
+        } else if (makesChanges(st.ANS) && !lockVideoRecord(st)) {
+            // The video is stored now: held while its card is open again, as
+            // on the change card, until the table is closed after the card.
+            break;
         }
     }
     setFormat({});

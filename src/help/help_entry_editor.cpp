@@ -53,10 +53,17 @@ bool indexImport(Request& r, Draft& d) {
     r.find = keptFind;
     if (chosen.empty() || !r.table.seek(chosen)) return false;
     d = {padded(r.table.str("HELPTITL"), 30), padded(r.table.str("HELPSUBJ"), 30), padded(r.table.str("HELPKWD1"), 20),
-         padded(r.table.str("HELPKWD2"), 20), trimBoth(r.table.str("HELPTEXT"))};
+         padded(r.table.str("HELPKWD2"), 20), {}};
+    // A chosen entry that refers to another shows that entry's text: that
+    // text is the one copied or shared (its own field holds none).
+    std::string owner = chosen;
+    const std::string refersTo = r.table.str("HELPINDT");
+    if (!isBlank(refersTo) && r.table.seek(refersTo)) owner = refersTo;
+    else r.table.seek(chosen);
+    d.text = trimBoth(r.table.str("HELPTEXT"));
     // A copy goes into the entry being edited (or the new one), never into
     // a second entry under the same key, which no lookup would reach.
-    r.referred = HELPDLOG(r, "Copy original or Refer to original?", " Copy ", " Refer ") == 1 ? "" : trimRight(chosen);
+    r.referred = HELPDLOG(r, "Copy original or Refer to original?", " Copy ", " Refer ") == 1 ? "" : trimRight(owner);
     if (r.rec) r.table.go(r.rec);
     return true;
 }

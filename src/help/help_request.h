@@ -46,7 +46,7 @@ uint8_t attrOf(const std::string& pair);
 void sayPair(int row, int col, const std::string& text, const std::string& pair);
 
 // The help lists' answer to a browser status other than a key: past either
-// end the highlight goes round to the other end.
+// end the highlight rests on that end (Ctrl+PgUp or Ctrl+PgDn is queued).
 BrowseAnswer answerStatus(BrowseStatus status);
 
 // --- windows ---

@@ -17,11 +17,15 @@ void readEntry(Request& r) {
 }
 
 // The entry's own text, or the text of the entry it refers to (none when no
-// entry has that key).
+// entry has that key). The entry referred to is sought past the filter of
+// keyword browsing, which it need not pass.
 std::string entryText(Request& r) {
     if (r.referred.empty()) return trimBoth(r.table.str("HELPTEXT"));
+    const Filter browsed = r.table.filter();
+    r.table.clearFilter();
     std::string text;
     if (r.table.seek(r.table.str("HELPINDT"))) text = r.table.str("HELPTEXT");
+    if (browsed) r.table.setFilter(browsed);
     r.table.go(r.rec);
     return trimBoth(text);
 }

@@ -16,32 +16,39 @@ namespace fs = std::filesystem;
 constexpr const char* kWorkTable = "_F_L_V_U.DBF";
 constexpr char kMark = '\x10';
 
-// The lines read into the work table, "Scanning: nn%" after each block.
-// False with the DOS error number when the file cannot be opened.
-bool scan(Request& r, const fs::path& file, WorkArea& lines, int& dosNumber, bool& empty) {
+// How reading the file into the work table ended.
+enum class Scan { Read, Empty, NotOpened, NoRoom };
+
+// The lines read into the work table, "Scanning: nn%" after each block;
+// dosNumber is set when the file cannot be opened. A work table that cannot
+// take every line (its drive full) is reported as one that could not be
+// made, not through the request's failure handling, which would end the
+// request and drop the text being edited.
+Scan scan(Request& r, const fs::path& file, WorkArea& lines, int& dosNumber) {
     PlainFile f;
     std::error_code ec;
     const bool folder = fs::is_directory(file, ec);
     if (folder || !f.open(file.string())) {
         dosNumber = dosError(folder ? EISDIR : f.lastError(), file);
-        return false;
+        return Scan::NotOpened;
     }
     const long long length = f.length();
-    empty = length <= 0;
-    if (empty) return true;
-    LineSplitter split([&lines](const std::string& line) {
-        lines.appendBlank();
-        lines.replace("LINE", line);
+    if (length <= 0) return Scan::Empty;
+    const FailureHandlerScope quiet([](const Failure&) { return false; });
+    bool full = false;
+    LineSplitter split([&lines, &full](const std::string& line) {
+        full = full || !lines.appendBlank() || !lines.replace("LINE", line);
     });
     long long done = 0;
-    for (std::string block; !(block = f.read(1000)).empty();) {
+    for (std::string block; !full && !(block = f.read(1000)).empty();) {
         split.feed(block);
         done += static_cast<long long>(block.size());
         sayPair(11, 5, "Scanning: " + std::to_string(std::min(100LL, 100 * done / length)) + "%", r.opt.text);
     }
-    split.finish();
+    if (!full) split.finish();
+    if (full) return Scan::NoRoom;
     sayPair(11, 5, "Scanning: 100%", r.opt.text);
-    return true;
+    return Scan::Read;
 }
 
 // The line list's state: marking on or off, the marked range and count.
@@ -175,14 +182,11 @@ std::string HELPIMPT(Request& r, const std::string& file, std::string& message) 
     }
     WorkArea& lines = *free;
     int dosNumber = 0;
-    bool empty = false;
-    if (!scan(r, file, lines, dosNumber, empty)) {
-        message = "Can't open file, DOS error " + std::to_string(dosNumber) + ".  ";
-        return {};
-    }
-    if (empty) {
-        message = "File is empty.  ";
-        return {};
+    switch (scan(r, file, lines, dosNumber)) {
+        case Scan::NotOpened: message = "Can't open file, DOS error " + std::to_string(dosNumber) + ".  "; return {};
+        case Scan::Empty: message = "File is empty.  "; return {};
+        case Scan::NoRoom: message = "Cannot create temporary work file.  "; return {};
+        case Scan::Read: break;
     }
     message.clear();
     lines.goTop();

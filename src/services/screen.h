@@ -274,7 +274,8 @@ int viewText(int top, int left, int bottom, int right, std::string_view text, co
 // when the list opens; draw() gives a row's text and colour, and is called
 // for every row drawn: all rows of the page when it opens, scrolls or is
 // redrawn, the row left and the row reached when the highlight moves within
-// the page. The handler sees each status and each other key and answers;
+// the page (the row reached alone for a move onto itself, as Ctrl+PgDn on the
+// last row). The handler sees each status and each other key and answers;
 // Redraw draws the rows again (after the caller changed them).
 enum class BrowseStatus { Idle, AboveFirst, BelowLast, Empty, Key };
 enum class BrowseAnswer { Leave, Continue, Redraw };

@@ -153,7 +153,7 @@ public:
 
     // --- locks (advisory, as other xBase programs on one directory expect) -
     bool lockRecord();  // the current record; false when another holds it
-    bool lockFile();
+    bool lockFile();    // false while another holds a record, the file or the append lock
     void unlock();      // every lock this area holds
 
     // --- bulk ------------------------------------------------------------
@@ -165,7 +165,9 @@ public:
     // a number too wide for its field is "field numeric overflow" and nothing
     // is appended. Records in before a failure stay: Retry goes on after them.
     // Shared use: the append lock is given back while the failure is
-    // reported, once they are on the disk.
+    // reported, once they are on the disk. While another program holds the
+    // append lock before the first record is in: false with the in-use flag
+    // set and nothing appended, as appendBlank().
     bool appendFrom(std::string_view path);
     // The visible records sorted on the listed fields, ascending, first field
     // first, into a new table of the same structure.

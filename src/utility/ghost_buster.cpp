@@ -8,10 +8,14 @@
 
 namespace mq {
 
+// In record order: a record another program appended without keeping the
+// index is not in it yet, and a ghost all the same.
 void markGhosts(State& st) {
     WorkArea& area = st.main();
-    for (area.goTop(); !area.eof(); area.skip(1))
+    for (uint32_t n = 1; n <= area.reccount(); ++n) {
+        area.go(n);
         if (area.strView("TITLE").substr(0, 13).find_first_not_of(' ') == std::string_view::npos) area.markDeleted();
+    }
 }
 
 void countTitles(State& st) { setTitleCount(st, videosIn(st.main())); }

@@ -38,7 +38,7 @@ void upgradeFiles(State& st) {
     if (folder.empty()) return;
     WORK(st);
     // An older table that cannot be opened goes to the open-failure handling.
-    if (st.main().appendFrom(olderTable(folder, trimRight(name))))
+    if (appendVideosFrom(st, olderTable(folder, trimRight(name))))
         countTitles(st);  // the count follows the records that came in
 }
 

@@ -56,11 +56,21 @@ TEST_P(PickListPages, EntryListPagesAndWrap) {
 INSTANTIATE_TEST_SUITE_P(Counts, PickListPages, ::testing::ValuesIn(kPageCases),
                          [](const auto& info) { return std::to_string(info.param.videos) + "Videos"; });
 
-TEST_F(VideoFlowTest, PickListPanelAndFrames) {
+// The entry list of each flow that uses it, with the flow's panel title.
+struct PanelCase {
+    const char* name;
+    void (*flow)(State&);
+    std::string title;  // at row 21, column 33
+};
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
+
+class PickListPanel : public VideoFlowTest, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(PickListPanel, PanelAndFrames) {
     addNumberedVideos(3);
     term().snapshot("page");
     term().press(key::Esc);
-    run(VIDUP);
+    EXPECT_EQ(run(GetParam().flow).ending, ProgramDriver::Ending::Returned);
     const ScreenText expected[] = {
         {"page", 0, 0, rep(178, 80)},
         {"page", 23, 0, rep(178, 3)},
@@ -74,12 +84,17 @@ TEST_F(VideoFlowTest, PickListPanelAndFrames) {
         {"page", 19, 3, "\xBA" + std::string(14, ' ') + "Highlight Option With \x18 Or \x19 And Press \x11\xD9"},
         {"page", 19, 76, "\xBA\xB1\xB1"},
         {"page", 20, 25, "PageDown=Next Page    ESC=Exit"},
-        {"page", 21, 3, "\xC8" + rep(205, 29) + "}Video Change{"},
+        {"page", 21, 3, "\xC8" + rep(205, 29) + GetParam().title + rep(205, 2)},
         {"page", 21, 76, "\xBC\xB1\xB1"},
         {"page", 22, 4, rep(177, 75)},
     };
     EXPECT_SHOWN(*this, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Flows, PickListPanel,
+                         ::testing::Values(PanelCase{"Change", VIDUP, "}Video Change{"},
+                                           PanelCase{"Erase", VIDDEL, "}Video Erase{"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PickCase {
     const char* name;
@@ -131,6 +146,32 @@ TEST_P(PickListPicks, PickedRecordOnTheCardThenTheListStartsThere) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, PickListPicks, ::testing::ValuesIn(kPickCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Erased videos (an addition given up with Esc leaves one) are neither
+// listed nor counted by the move back to the picked item.
+TEST_F(VideoFlowTest, ErasedVideosAreNeitherListedNorCounted) {
+    addNumberedVideos(6);
+    for (uint32_t recno : {2u, 4u}) {
+        st->main().go(recno);
+        st->main().markDeleted();
+    }
+    term().snapshot("page");
+    term().press(key::Down);
+    term().press(key::Enter);  // the second item: back over tapes 6, 5 and the erased 4
+    term().snapshot("card");
+    term().press(key::Esc);
+    term().snapshot("list");
+    term().press(key::Esc);
+    EXPECT_EQ(run(VIDUP).ending, ProgramDriver::Ending::Returned);
+    const int live[] = {1, 3, 5, 6};
+    for (int slot = 1; slot <= 4; ++slot)
+        EXPECT_TRUE(showsAt("page", slotRow(slot), slotCol(slot), item(live[slot - 1], numbered(live[slot - 1]))));
+    EXPECT_TRUE(showsAt("page", slotRow(5), slotCol(5), kByNumber));
+    EXPECT_TRUE(showsAt("page", slotRow(6), slotCol(6), kByTitle));
+    EXPECT_TRUE(showsAt("card", 4, 30, numbered(3)));
+    EXPECT_TRUE(showsAt("list", 2, 11, item(3, numbered(3))));
+    EXPECT_TRUE(showsAt("list", 3, 11, item(5, numbered(5))));
+}
 
 TEST_F(VideoFlowTest, FirstLetterPicksTheNumberItem) {
     addNumberedVideos(3);

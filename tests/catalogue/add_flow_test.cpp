@@ -248,3 +248,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, AddWhileAnotherProgramIsAppending, ::testing::Va
 
 }  // namespace
 }  // namespace mq::test
+
+namespace mq::test {
+namespace {
+
+// "C" opens a video that is already stored, so the card holds it locked as
+// the change card does: while another xBase program is changing it, the flow
+// says so and stops adding (the video stays, counted) instead of ending the
+// run when the first field is written; otherwise the other program keeps off
+// it until the card is left.
+TEST_F(VideoFlowTest, MakeChangesOnAVideoAnotherProgramIsChangingSaysSo) {
+    addVideos({{1, "Existing"}});
+    const int other = ::open(p.file(st->TT).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    enterAlien(*this);
+    term().act([other] { ASSERT_TRUE(locks::take(other, locks::Write, locks::recordByte(2))); });
+    answer('C');
+    term().snapshot("busy");
+    term().type(" ");
+    EXPECT_EQ(run(VIDADD).ending, ProgramDriver::Ending::Returned);
+    ::close(other);
+    EXPECT_EQ(term().pending(), 0u);
+    EXPECT_TRUE(showsAt("busy", 11, 16, "This Video Is Being Changed By Another Program!"));
+    EXPECT_TRUE(showsAt("busy", 12, 28, "{Try Again In A Moment}"));
+    EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{kBefore, {7, "Alien", false}}));
+    EXPECT_EQ(titleCount(), 2);
+}
+
+TEST_F(VideoFlowTest, MakeChangesHoldsTheVideoLockedUntilTheCardIsLeft) {
+    addVideos({{1, "Existing"}});
+    const int other = ::open(p.file(st->TT).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    std::vector<bool> lockable;
+    auto tryLock = [&lockable, other] {
+        lockable.push_back(locks::take(other, locks::Write, locks::recordByte(2)));
+        locks::release(other, locks::recordByte(2));
+    };
+    enterAlien(*this);
+    answer('C');
+    term().act(tryLock);  // on the card again
+    term().press(key::PgDn);
+    term().act(tryLock);  // at "Another?"
+    answer('N');
+    EXPECT_EQ(run(VIDADD).ending, ProgramDriver::Ending::Returned);
+    ::close(other);
+    EXPECT_EQ(lockable, (std::vector<bool>{false, true}));
+}
+
+}  // namespace
+}  // namespace mq::test

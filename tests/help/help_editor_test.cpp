@@ -290,6 +290,44 @@ TEST_F(Editor, IndexImportWithCopyStoresIntoTheEntryEdited) {
     EXPECT_EQ(t[0].text, "Copied text");
 }
 
+// An entry that itself refers to another, chosen in the index import: its
+// window shows the other entry's text, and that is the text copied or
+// referred to (the store follows one reference, as the window does).
+struct ImportOfAReferringEntry {
+    const char* name;
+    const char* choice;
+    std::string referred, text;  // stored in the new entry
+};
+void PrintTo(const ImportOfAReferringEntry& c, std::ostream* os) { *os << c.name; }
+
+class EditorImportOfAReferringEntry : public Editor,
+                                      public ::testing::WithParamInterface<ImportOfAReferringEntry> {};
+
+TEST_P(EditorImportOfAReferringEntry, TakesTheTextItsWindowShows) {
+    help::SourceEntry b = entry("VIDDEL|", "Erase", "", "Erase");
+    b.referred = help::sourceKey("MAINMENU|");
+    useEntries({entry("MAINMENU|", "Main Menu", "Shared text", "Main Menu"), b}, kAuthoring);
+    keys({key::F4, key::F1, key::Enter, GetParam().choice});  // "Erase" is listed first
+    term().snapshot("taken");
+    keys({key::F2, key::Enter, key::Enter, "I"});
+    term().snapshot("shown");
+    keys({key::Esc});
+    request("VIDUP", "", 5, 20);
+    EXPECT_TRUE(shows("taken", 7, 11, "Shared text"));
+    EXPECT_TRUE(shows("shown", 15, 11, "Shared text"));
+    const auto t = table();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[2].referred, GetParam().referred);
+    EXPECT_EQ(t[2].text, GetParam().text);
+    EXPECT_EQ(t[0].text, "Shared text");
+    EXPECT_EQ(t[1].text, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, EditorImportOfAReferringEntry,
+                         ::testing::Values(ImportOfAReferringEntry{"Copy", "C", "", "Shared text"},
+                                           ImportOfAReferringEntry{"Refer", "R", "MAINMENU", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // F1 with a text: asked first; Cancel, or an index left with Esc, keeps
 // the text, and F2 then stores it instead of erasing the entry.
 TEST_F(Editor, F1NeverDiscardsATextWithoutAsking) {
@@ -388,6 +426,30 @@ TEST_F(Editor, F4InKeywordBrowsingEditsTheBrowsedEntry) {
     EXPECT_EQ(t.at(0).text, "Request text");
     EXPECT_EQ(t.at(1).key, "OTHER                     ");
     EXPECT_EQ(t.at(1).text, "Browsed text more");
+}
+
+// Browsing keyword matches, an entry that refers to another without the
+// keyword: its window shows the shared text, F4 edits that text, and the
+// entry referred to keeps it.
+TEST_F(Editor, ABrowsedEntryThatRefersShowsAndEditsTheSharedText) {
+    help::SourceEntry shared = entry("MAINMENU|", "Main Menu", "Shared text", "Main Menu");
+    help::SourceEntry b = entry("OTHER|", "Browsed", "", "Browsed");
+    b.keyword1 = "TAPE";
+    b.referred = help::sourceKey("MAINMENU|");
+    useEntries({shared, b}, kWithKeywords);
+    keys({key::F7, "tape", key::Enter, key::Enter});
+    term().snapshot("browsing");
+    keys({key::F4});
+    term().snapshot("editing");
+    keys({key::End, " more", key::F2, key::Enter, key::Enter, key::Enter, key::Enter, key::Esc});
+    request("VIDUP", "", 5, 20);
+    EXPECT_TRUE(shows("browsing", 13, 32, "Help on BROWSED"));
+    EXPECT_TRUE(shows("browsing", 15, 11, "Shared text"));
+    EXPECT_TRUE(shows("editing", 7, 11, "Shared text"));
+    const auto t = table();
+    EXPECT_EQ(t.at(0).text, "Shared text more");
+    EXPECT_EQ(t.at(1).text, "");
+    EXPECT_EQ(t.at(1).referred, "MAINMENU");
 }
 
 // An editor window narrower than a prompt: the short prompt, and the field

@@ -11,6 +11,8 @@
 #include "help_fixture.h"
 
 #include "help/help_table.h"
+#include "support/small_disk.h"
+#include "support/temp_dir.h"
 
 namespace mq::test {
 namespace {
@@ -91,6 +93,21 @@ TEST_F(Import, MarkedLinesOfTwoImportsJoinIntoTheText) {
     EXPECT_EQ(after, this->before);
 }
 
+// A file of one line: marking on and trying to move past the end draws the
+// line under the highlight again, which marks it, and Enter imports it.
+TEST_F(Import, TheOnlyLineOfAFileIsMarkedAtTheEndOfTheList) {
+    std::ofstream(p.home() / "Drafts" / "One.txt", std::ios::binary) << "only line";
+    keys({key::F4, key::F7, "T:\\DRAFTS\\ONE.TXT", key::Enter, key::F5, key::Down});
+    term().snapshot("marked");
+    keys({key::Enter, key::Esc, key::F2, key::Enter, key::Enter, "I", key::Esc});
+    request("VIDUP", "", 5, 20);
+    EXPECT_TRUE(shows("marked", 3, 2, "Lines Marked: 1"));
+    EXPECT_TRUE(shows("marked", 6, 1, "►only line"));
+    const auto t = texts();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(help::trimBoth(t[1]), "only line");
+}
+
 TEST_F(Import, EscWithoutEnterImportsNothingAndEndsTheDialog) {
     keys({key::F4, key::F7, "T:\\DRAFTS\\TEXT.TXT", key::Enter, key::F5, key::Down, key::Esc});
     term().snapshot("back");
@@ -155,6 +172,35 @@ TEST_F(Import, AWorkTableThatCannotBeMadeAsksToTryAnother) {
     EXPECT_TRUE(shows("ask", 13, 5, "Cannot create temporary work file.  Try another? (Y/N): [ ]"));
     EXPECT_TRUE(shows("back", 7, 11, "Kept words"));
     EXPECT_EQ(after, before);
+}
+
+// The program directory fills while the file's lines go into the work
+// table: the dialog says the work file could not be made and asks again,
+// the editor keeps its text, a smaller file then imports, and nothing is
+// left behind in the directory.
+TEST_F(Import, ADriveThatFillsWhileTheLinesAreReadAsksToTryAnother) {
+    useEntries({entry("VIDUP|", "Shown", "Kept words")}, "/B2/C1/D1/E1/M1/S1");
+    TempDir elsewhere;
+    fs::copy(p.home(), elsewhere.path() / "home", fs::copy_options::recursive);
+    SmallDisk disk(p.home());
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    fs::copy(elsewhere.path() / "home", p.home(), fs::copy_options::recursive);
+    std::ofstream big(elsewhere.path() / "BIG.TXT", std::ios::binary);
+    for (int n = 0; n < 20000; ++n) big << "A line of the long text file, number " << n << "\r\n";
+    big.close();
+    ::setenv("MOVIQUARIUM_DRIVE_U", elsewhere.path().c_str(), 1);
+    keys({key::F4, key::F7, "A", "U:\\BIG.TXT", key::Enter});
+    term().snapshot("ask");
+    keys({"Y", "T:\\DRAFTS\\TEXT.TXT", key::Enter, key::F5, key::Down, key::Enter, key::Esc});
+    term().snapshot("back");
+    keys({key::Esc, key::Esc});
+    const auto before = files();
+    request("VIDUP", "", 5, 20);
+    ::unsetenv("MOVIQUARIUM_DRIVE_U");
+    EXPECT_TRUE(shows("ask", 13, 5, "Cannot create temporary work file.  Try another? (Y/N): [ ]"));
+    EXPECT_TRUE(shows("back", 7, 11, "Kept wordsone two "));
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(after, this->before);
 }
 
 // A DOS end-of-file mark (Ctrl+Z) ends the file's text: what the list shows

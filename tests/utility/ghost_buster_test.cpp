@@ -59,6 +59,25 @@ TEST_F(UtilityTest, GhostBusterRemovesGhostsAndAbandonedAdditions) {
     EXPECT_EQ(peerRecords(), (std::vector<std::string>{"live|4|Brazil|0|", "live|3|            X|0|", "live|1|Alien|0|"}));
 }
 
+// Another program that keeps no index (python3-dbf) appends a ghost and a
+// video while the utilities menu is shown: neither is in the catalogue's
+// index yet, and the ghost goes all the same.
+class GhostsAppendedElsewhere : public UtilityTest, public ::testing::WithParamInterface<char> {};
+
+TEST_P(GhostsAppendedElsewhere, GoToo) {
+    if (!anotherProgramInstalled()) GTEST_SKIP() << "python3-dbf is not installed";
+    addVideos({{1, "Alien"}, {2, ""}});
+    appendByAnotherProgram("3 ");
+    appendByAnotherProgram("4 Casablanca");
+    runItem(GetParam());
+    EXPECT_EQ(inIndexOrder(), (std::vector<StoredVideo>{{1, "Alien"}, {4, "Casablanca"}}));
+    EXPECT_EQ(inRecordOrder().size(), 2u);
+    EXPECT_EQ(titleCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, GhostsAppendedElsewhere, ::testing::Values('g', 'b'),
+                         [](const auto& info) { return info.param == 'g' ? "GhostBuster" : "BuildForSpeed"; });
+
 TEST_F(UtilityTest, GhostBusterOnTheMessageWindowRows) {
     addGhostsAndAnAbandonedAddition(*this);
     WatchWrites watch;
@@ -111,10 +130,18 @@ namespace mq::test {
 namespace {
 
 // Another xBase program is changing a video (it holds that record's lock)
-// when an item that rewrites the catalogue is chosen: the item waits a
-// while and then says so, the catalogue stays as it was, and the run goes
-// on (where it ended with "EXCLUSIVE REQUIRED").
-class RewriteWhileAnotherProgramChanges : public UtilityTest, public ::testing::WithParamInterface<char> {};
+// or adding one (it holds the append lock) when an item that rewrites the
+// catalogue is chosen: the item waits a while and then says so, the
+// catalogue stays as it was, and the run goes on (where it ended with
+// "EXCLUSIVE REQUIRED").
+struct BusyCase {
+    const char* name;
+    char item;
+    uint64_t lockedByte;  // held by the other program
+};
+void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.name; }
+
+class RewriteWhileAnotherProgramChanges : public UtilityTest, public ::testing::WithParamInterface<BusyCase> {};
 
 std::string fileText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -128,8 +155,8 @@ TEST_P(RewriteWhileAnotherProgramChanges, SaysSoAndLeavesTheCatalogueAlone) {
     const std::string indexBefore = fileText(indexFile());
     const int other = ::open(tableFile().c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(other, 0);
-    ASSERT_TRUE(locks::take(other, locks::Write, locks::recordByte(1)));
-    term().type(std::string(1, GetParam()));
+    ASSERT_TRUE(locks::take(other, locks::Write, GetParam().lockedByte));
+    term().type(std::string(1, GetParam().item));
     term().snapshot("busy");
     term().type(" ");
     runUtilities();
@@ -139,8 +166,14 @@ TEST_P(RewriteWhileAnotherProgramChanges, SaysSoAndLeavesTheCatalogueAlone) {
     EXPECT_EQ(fileText(indexFile()), indexBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, RewriteWhileAnotherProgramChanges, ::testing::Values('t', 'b', 'g'),
-                         [](const auto& info) { return std::string(1, info.param); });
+INSTANTIATE_TEST_SUITE_P(Items, RewriteWhileAnotherProgramChanges,
+                         ::testing::Values(BusyCase{"t", 't', locks::recordByte(1)},
+                                           BusyCase{"b", 'b', locks::recordByte(1)},
+                                           BusyCase{"g", 'g', locks::recordByte(1)},
+                                           BusyCase{"TitleOrderWhileAppending", 't', locks::kHeaderByte},
+                                           BusyCase{"BuildForSpeedWhileAppending", 'b', locks::kHeaderByte},
+                                           BusyCase{"GhostBusterWhileAppending", 'g', locks::kHeaderByte}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Build For Speed puts the packed catalogue in place and then sorts it into
 // another new file. Another xBase program tries for a video's lock at every

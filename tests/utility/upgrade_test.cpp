@@ -1,6 +1,7 @@
 // Upgrade To 7.50: the records of an older catalogue, written by a peer
 // (python3-dbf) with other widths, an extra field and missing ones, appended
 // with the fields matched by name, the folder typed the DOS or the Linux way.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "app/colour_setup.h"
+#include "services/table/locks.h"
 #include "support/child_process.h"
 #include "shell/main_menu.h"
 #include "utility/utility_fixture.h"
@@ -103,6 +105,24 @@ TEST_F(Upgrade, EscInTheFileNameGivesUp) {
     runUtilities();
     EXPECT_TRUE(showsAt("back", 5, 13, "}Utilities{"));
     EXPECT_FALSE(showsAt("back", 0, 0, "Can't Find Drive/File"));
+    EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{1, "Alien"}}));
+    EXPECT_EQ(titleCount(), 1);
+}
+
+// Another xBase program is adding a video (it holds the append lock): the
+// upgrade waits a while and then says so, brings nothing in, and the run
+// goes on (where it ended with "LOCK REQUIRED").
+TEST_F(Upgrade, WhileAnotherProgramIsAddingSaysSoAndBringsNothingIn) {
+    const int other = ::open(tableFile().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(locks::take(other, locks::Write, locks::kHeaderByte));
+    typeLocation(shortcut, "OLD");
+    term().snapshot("busy");
+    term().type(" ");
+    runUtilities();
+    ::close(other);
+    EXPECT_TRUE(showsAt("busy", 11, 18, "Another Program Is Adding To The Catalogue!"));
+    EXPECT_TRUE(showsAt("busy", 12, 28, "{Try Again In A Moment}"));
     EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{1, "Alien"}}));
     EXPECT_EQ(titleCount(), 1);
 }

@@ -31,7 +31,7 @@ size_t browseList(const ListBrowser& list, size_t start) {
     size_t current = start, first = 0;
     BrowseStatus status = BrowseStatus::Idle;
     int code = 0;
-    bool drawn = false;
+    bool drawn = false, moved = false;
     size_t drawnFirst = 0, drawnCurrent = 0;
     for (;;) {
         size_t count = list.count();
@@ -44,21 +44,24 @@ size_t browseList(const ListBrowser& list, size_t start) {
         if (current < first) first = current;
         if (current >= first + page) first = current + 1 - page;
         // A move within the page draws only the row left and the row reached
-        // (in that order), as a caller that counts drawn rows expects.
+        // (in that order), as a caller that counts drawn rows expects; a move
+        // to the row already highlighted (Ctrl+PgDn on the last) draws it.
         if (!drawn || answer == BrowseAnswer::Redraw || first != drawnFirst) {
             drawRows(list, first, current, count);
-        } else if (current != drawnCurrent) {
+        } else if (moved || current != drawnCurrent) {
             const ScreenBatch batch;
-            drawRow(list, first, current, count, drawnCurrent);
+            if (current != drawnCurrent) drawRow(list, first, current, count, drawnCurrent);
             drawRow(list, first, current, count, current);
         }
         drawn = true, drawnFirst = first, drawnCurrent = current;
         code = inkey(0);
         status = BrowseStatus::Key;
+        moved = false;
         const size_t last = count == 0 ? 0 : count - 1;
         auto moveTo = [&](size_t row) {
             current = row;
             status = BrowseStatus::Idle;
+            moved = true;
         };
         switch (code) {
             case key::Up:

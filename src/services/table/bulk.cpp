@@ -202,6 +202,8 @@ bool WorkArea::appendFrom(std::string_view path) {
             failFromSystem(e, "APPEND", a.given);
         }
     };
+    bool appended = false;
+    a.settings.inUse = false;
     return guarded("APPEND", path, [&] {
         a.requireTable("APPEND");
         intoThis([&] { a.commit(); });
@@ -238,7 +240,13 @@ bool WorkArea::appendFrom(std::string_view path) {
             }
         }
         std::string rec;
-        if (!a.holdHeader()) throw FailureError({FailureKind::LockRequired, "APPEND", a.given, "another program is appending"});
+        if (!a.holdHeader()) {
+            // Before any record is in, the caller tries again from the start;
+            // after a Retry past a failure, a new start would append the
+            // records already in a second time.
+            if (carried == 0) return;
+            throw FailureError({FailureKind::LockRequired, "APPEND", a.given, "another program is appending"});
+        }
         holdingAppendLock(a, [&] {
             intoThis([&] { a.beginChange(); });
             intoThis([&] { a.finishPendingKeys(); });  // the record a failed attempt wrote last
@@ -261,7 +269,8 @@ bool WorkArea::appendFrom(std::string_view path) {
         });
         a.eof = a.bof = false;
         a.bottom();
-    });
+        appended = true;
+    }) && appended;
 }
 
 // --- creating tables ----------------------------------------------------

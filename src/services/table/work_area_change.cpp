@@ -252,8 +252,12 @@ bool WorkArea::lockFile() {
     bool locked = false;
     guarded("FLOCK", a.given, [&] {
         a.requireTable("FLOCK");
+        // A program holding the append lock is in the middle of adding a
+        // record (whose lock comes next): the file is not whole to lock.
+        const int fd = a.dbf.file().fd();
         locked = a.mode == OpenMode::Exclusive || a.fileLocked ||
-                 locks::take(a.dbf.file().fd(), locks::Write, locks::kFileStart, locks::kFileLength);
+                 (!locks::heldElsewhere(fd, locks::Write, locks::kHeaderByte) &&
+                  locks::take(fd, locks::Write, locks::kFileStart, locks::kFileLength));
         a.fileLocked = locked;
         a.settings.inUse = !locked;
     });
