@@ -1,6 +1,7 @@
 // The print-run frame: the "Printing" window, keys typed ahead during a run
 // (Esc stops before the next video, P pauses after the current one, other
 // keys are dropped), and a printer that is not ready.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include "output/output_fixture.h"
 #include "output/print_run.h"
 #include "support/flow/shell_script.h"
+#include "support/small_disk.h"
 
 namespace mq::test {
 namespace {
@@ -92,6 +94,38 @@ TEST_F(OutputFlowTest, TheNextRunGoesToANewPrinterFileOnceTheLastWasTakenAway) {
     const std::vector<std::string> catalog = printedLines(printed());
     ASSERT_GT(catalog.size(), 5u);
     EXPECT_NE(catalog[4].find("Moviquarium Catalog"), std::string::npos);
+}
+
+// A printer file on a drive that fills while the run prints: Y once there is
+// room again gives the whole Listing once, with no line lost or repeated.
+TEST_F(OutputFlowTest, APrinterFileOnAFullDriveGetsTheWholeRunOnceThereIsRoom) {
+    const std::filesystem::path dir = p.home() / "spool";
+    std::filesystem::create_directories(dir);
+    SmallDisk disk(dir, 64);
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    addNumbered(120);
+    const std::filesystem::path target = dir / "PRN";
+    p.setPrinter(target.string());
+    disk.fill();
+    term().type("L");
+    term().hold();
+    term().snapshot("full");
+    term().act([&] { disk.free(); });
+    term().type("Y");
+    term().hold();
+    term().press(key::Esc);
+    EXPECT_EQ(runOutputs().ending, ProgramDriver::Ending::Returned);
+    EXPECT_TRUE(showsAt("full", 0, 0, "Printer Not Ready!  Retry? (Y/N)"));
+    closePrinter();
+    p.setPrinter(target.string());
+    const std::string bytes = [&] {
+        std::ifstream in(target, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const std::vector<std::string> lines = printedLines(bytes);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.size() == 80; }), 120);
+    EXPECT_EQ(lines.size(), 3u * 62);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\x0C'), 3);
 }
 
 // "Printer Not Ready!  Retry? (Y/N)": Y once the destination can be written

@@ -315,6 +315,25 @@ TEST_F(TitleOrder, APartlySelectedTapeCarriesTheSelectedVideosAlone) {
     EXPECT_EQ(printed(), e.bytes);
 }
 
+// The selection and the normal order stay for the next output: a Listing
+// after labels in tape-number order prints the selected videos in title order.
+TEST_F(TitleOrder, AListingAfterLabelsInTapeOrderKeepsTheSelectionAndTheNormalOrder) {
+    term().type("S");
+    term().type("NN");
+    term().hold();
+    term().type("L");
+    term().hold();
+    term().press(key::Esc);
+    runInTitleOrder([](const WorkArea& a) { return a.str("TITLE")[0] != 'C'; });
+    const std::string bytes = printed();
+    const size_t listing = bytes.find("Moviquarium Listing");
+    ASSERT_NE(listing, std::string::npos);
+    std::string titles;
+    for (const std::string& line : printedLines(bytes.substr(listing)))
+        if (line.size() == 80) titles += line.substr(19, 1);
+    EXPECT_EQ(titles, "AB");
+}
+
 // F1 from the pause of a label run in the temporary order: the run goes on
 // in that order from where it stood.
 TEST_F(TitleOrder, QuickInfoFromThePrintPauseLeavesTheRunAlone) {
