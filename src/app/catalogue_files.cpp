@@ -57,15 +57,21 @@ bool openCatalogue(State& st) {
 namespace {
 // The index is derived from the table: one that is damaged, missing or out
 // of step is built again on the key it names (TNUM when that is unreadable).
+// Another program in the middle of a change has the two out of step until
+// it is done: the index is built again only under the whole file's lock,
+// and left as it is when that lock cannot be had.
 void rebuildIndexIfNeeded(State& st, WorkArea& area) {
     std::string key;
     if (area.indexMatches(st.indexPath(), &key)) return;
+    if (!lockVideoFile(st)) return;
+    if (area.indexMatches(st.indexPath(), &key)) return area.unlock();
     const int field = area.fieldIndex(key);
     if (field < 0 || area.fields()[static_cast<size_t>(field)].type == 'M') key = "TNUM";
     WIN2(st);
     sayCentred(11, "The Catalogue Index Was Damaged Or Out Of Date!");
     sayCentred(12, "{Building It Again From The Videos}");
     area.indexOn(key, st.indexPath());
+    area.unlock();
 }
 
 }  // namespace

@@ -132,6 +132,34 @@ TEST_F(StartUpRepair, ASecondCopyIsToldTheCatalogueIsInUseBeforeItChecksTheIndex
     EXPECT_EQ(inIndexOrder(), (std::vector<int>{1, 2, 9}));
 }
 
+// The same with another xBase program, which takes no copy lock but holds
+// the video's lock while it changes it: the start waits a while for it,
+// says so and leaves the index to it (where it ended the run with
+// "EXCLUSIVE REQUIRED"), and the main menu comes.
+TEST_F(StartUpRepair, AnIndexAnotherProgramIsChangingIsLeftToIt) {
+    Workspace other;
+    WorkArea& changing = other.select(1);
+    ASSERT_TRUE(changing.use(p.file("VIDEO.dat").string()) && changing.setIndex({p.file("VIDEO").string()}));
+    changing.go(1);
+    ASSERT_TRUE(changing.lockRecord());
+    ASSERT_TRUE(changing.replace("TNUM", 9.0));
+    const std::string indexBefore = fileBytes(p.file("VIDEO.NTX"));
+
+    pressTitleKey(p.term());
+    p.term().snapshot("busy");
+    p.term().type(" ");
+    p.term().snapshot("menu");
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+    EXPECT_TRUE(shows(p.term(), "busy", 11, 19, "Another Program Is Changing The Catalogue!"));
+    EXPECT_TRUE(shows(p.term(), "busy", 12, 28, "{Try Again In A Moment}"));
+    EXPECT_TRUE(shows(p.term(), "menu", 1, 3, "}Moviquarium{"));
+    EXPECT_EQ(fileBytes(p.file("VIDEO.NTX")), indexBefore);
+
+    changing.close();
+    EXPECT_EQ(inIndexOrder(), (std::vector<int>{1, 2, 9}));
+}
+
 // Damage found while a screen walks the index: the choice is left with a
 // short notice, and the main menu builds the index again from the table.
 TEST(DamageDuringTheRun, TheIndexIsBuiltAgainAndTheMenuComesBack) {
