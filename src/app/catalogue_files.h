@@ -15,7 +15,9 @@ const std::vector<FieldDef>& videoFields();
 void holdAgainstOtherCopies(State& st, CopyLock& lock, const std::string& file);
 
 // Opens DD:TT with its index DD:SS in the main work area and goes to the first
-// record in index order, held against a second copy. Drops any filter.
+// record in index order, held against a second copy. While another program
+// has the table to itself the open tries for a while, then "The Catalogue
+// Is In Use By Another Program!" with Retry and Abort. Drops any filter.
 // False when the open gave up.
 bool openCatalogue(State& st);
 

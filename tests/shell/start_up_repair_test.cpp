@@ -3,13 +3,16 @@
 // the title count is recounted, and a data file name in COLOUR.SET that
 // could reach outside the data drive is not opened, and a settings table
 // that lost its one record is reported instead of edited.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "app/catalogue_files.h"
 #include "shell/main_menu.h"
+#include "services/table/locks.h"
 #include "shell/program_files.h"
 #include "support/flow/shell_script.h"
 
@@ -160,6 +163,28 @@ TEST_F(StartUpRepair, AnIndexAnotherProgramIsChangingIsLeftToIt) {
     EXPECT_EQ(inIndexOrder(), (std::vector<int>{1, 2, 9}));
 }
 
+// Another program has the table to itself (building an index on it) when
+// the program starts: the open waits for it and then asks, and Retry opens
+// the catalogue once it is free, where the start went on without it and the
+// first choice ended the run with "DATABASE REQUIRED".
+TEST_F(StartUpRepair, ACatalogueAnotherProgramHasToItselfIsWaitedFor) {
+    const int other = ::open(p.file("VIDEO.dat").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(locks::take(other, locks::Write, locks::kOpenByte));
+    pressTitleKey(p.term());
+    p.term().snapshot("in use");
+    p.term().act([other] { ::close(other); });
+    p.term().type("R");
+    p.term().type("c");  // Change Video: the list of the catalogue's videos
+    p.term().snapshot("list");
+    p.term().press(key::Esc);
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+    EXPECT_TRUE(shows(p.term(), "in use", 11, 18, "The Catalogue Is In Use By Another Program!"));
+    EXPECT_TRUE(shows(p.term(), "in use", 12, 29, "{R}etry,{A}bort? (R/A)"));
+    EXPECT_TRUE(shows(p.term(), "list", 2, 11, "   1 Alien"));
+}
+
 // Damage found while a screen walks the index: the choice is left with a
 // short notice, and the main menu builds the index again from the table.
 TEST(DamageDuringTheRun, TheIndexIsBuiltAgainAndTheMenuComesBack) {
@@ -277,3 +302,4 @@ INSTANTIATE_TEST_SUITE_P(Tables, SettingsRecordLost,
 
 }  // namespace
 }  // namespace mq::test
+
