@@ -157,6 +157,15 @@ bool lockVideoFile(State& st) {
     return whileBusy(st, [](WorkArea& area) { return area.lockFile(); }, "Another Program Is Changing The Catalogue!");
 }
 
+bool catalogueFreeToReplace(State& st) {
+    if (!fileThere(st.tablePath())) return true;
+    // A table that cannot be opened at all is no one's to wait for.
+    if (!openVideoTable(st)) return !st.db.inUse();
+    const bool free = lockVideoFile(st);
+    st.main().close();
+    return free;
+}
+
 void setTitleCount(State& st, double count) {
     WorkArea& area = st.main();
     area.close();

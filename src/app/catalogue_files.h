@@ -46,6 +46,11 @@ bool lockVideoRecord(State& st);
 // The whole catalogue, before erasing or rewriting it.
 bool lockVideoFile(State& st);
 
+// Before new data files are made in place of the catalogue: true when it
+// is not there, or when its whole file could be locked (and was let go
+// again), so no other program is in the middle of a change to it.
+bool catalogueFreeToReplace(State& st);
+
 // Stores a new title count: closes the video table, writes FET in COLOUR.SET,
 // copies it into st.FET and opens the catalogue again (on its first record).
 void setTitleCount(State& st, double count);
