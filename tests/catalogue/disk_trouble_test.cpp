@@ -175,6 +175,27 @@ TEST_F(DataDrive, AnEmptyTableIsNamedAsSuchAtStartUp) {
     EXPECT_TRUE(shows(p.term(), "refused", 0, 0, "File D:VIDEO.DAT Is Empty Or Damaged! {R}etry,{A}bort? (R/A)"));
 }
 
+// Full before the erase writes anything: the question, and Retry once there
+// is room erases the video once.
+TEST_F(DataDrive, FullBeforeAnEraseAsksAndRetryAfterFreeingSpaceErasesOnce) {
+    pressTitleKey(p.term());
+    p.term().type("E");
+    p.term().press(key::Enter);  // Video 1
+    p.term().act([this] { disk->fill(); });
+    p.term().press(key::Enter);  // Are You Sure? Y
+    p.term().snapshot("full");
+    p.term().act([this] { disk->free(); });
+    p.term().type("R");
+    p.term().snapshot("menu");
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+
+    EXPECT_TRUE(shows(p.term(), "full", 0, 0, "Disk Full On Drive D! Free Some Space, {R}etry,{A}bort? (R/A)"));
+    EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:      4"));
+    EXPECT_EQ(dbfread(), "2 Video 2\n3 Video 3\n4 Video 4\n5 Video 5\n");
+    EXPECT_TRUE(indexAgrees());
+}
+
 // The drive fills at each step of the pack that follows an erase: the mark of
 // the change, the new table, its index, the note that puts them in place. The
 // old files stay whole, the erased video stays out, and nothing else is left
