@@ -116,6 +116,9 @@ TEST_F(DataDrive, FullWhileAddingThenAbortStoresNothingHalfWayAndTheNextStartAgr
     EXPECT_TRUE(endedWith(p.runProgram(), 1));
     disk->free();
     EXPECT_TRUE(shows(p.term(), "full", 0, 0, "Disk Full On Drive D!"));
+    // The write the disk cut short left no part of the video after the
+    // five, where a reader that goes by the end marker would find it.
+    EXPECT_EQ(dbfread(), kFiveVideos);
 
     // The next start finds table, index and title count in agreement.
     pressTitleKey(p.term());
