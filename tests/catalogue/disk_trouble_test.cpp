@@ -239,6 +239,5 @@ TEST_P(EraseOnAFillingDrive, LeavesTheTableWholeAndNoTemporaryFile) {
 INSTANTIATE_TEST_SUITE_P(RoomLeft, EraseOnAFillingDrive, ::testing::Values(4096L, 8192L, 12288L),
                          [](const auto& info) { return std::to_string(info.param) + "Bytes"; });
 
-
 }  // namespace
 }  // namespace mq::test
