@@ -29,26 +29,55 @@ const std::vector<FieldDef>& videoFields() {
     return fields;
 }
 
+namespace {
+// Retry or Abort (which ends the run) about a catalogue someone else holds.
+void retryOrAbort(State& st, const std::string& text) {
+    WIN2(st);
+    sayCentred(11, text);
+    sayCentred(12, "{R}etry,{A}bort? (R/A)");
+    int answer = 0;
+    while (answer != 'R' && answer != 'r' && answer != 'A' && answer != 'a') answer = pressAnyKey();
+    if (answer == 'A' || answer == 'a') {
+        clearScreen();
+        endRun(1);
+    }
+}
+
+// Tries for up to five seconds while another program is in the way.
+bool triedForAWhile(State& st, const std::function<bool(WorkArea&)>& attempt) {
+    for (double budget = 5; budget > 0; budget -= 0.5) {
+        if (attempt(st.main())) return true;
+        if (!st.db.inUse()) return false;  // a failure the handlers have answered
+        sleepSeconds(0.5);
+    }
+    return false;
+}
+
+// The table opened shared in the main work area, held against a second
+// copy. Another program may have it to itself for a while (building an
+// index on it): the open waits for it, then asks whether to go on waiting.
+bool openVideoTable(State& st) {
+    holdAgainstOtherCopies(st, st.catalogueLock, st.tablePath());
+    const auto open = [&st](WorkArea& a) { return a.use(st.tablePath()); };
+    while (!triedForAWhile(st, open)) {
+        if (!st.db.inUse()) return false;
+        retryOrAbort(st, "The Catalogue Is In Use By Another Program!");
+    }
+    return true;
+}
+}  // namespace
+
 void holdAgainstOtherCopies(State& st, CopyLock& lock, const std::string& file) {
     while (!lock.take(file)) {
         // A file that is not there is no one's: opening it reports that.
         if (!fileThere(file)) return;
-        WIN2(st);
-        sayCentred(11, "The Catalogue Is In Use By Another Copy Of Moviquarium!");
-        sayCentred(12, "{R}etry,{A}bort? (R/A)");
-        int answer = 0;
-        while (answer != 'R' && answer != 'r' && answer != 'A' && answer != 'a') answer = pressAnyKey();
-        if (answer == 'A' || answer == 'a') {
-            clearScreen();
-            endRun(1);
-        }
+        retryOrAbort(st, "The Catalogue Is In Use By Another Copy Of Moviquarium!");
     }
 }
 
 bool openCatalogue(State& st) {
     WorkArea& area = st.main();
-    holdAgainstOtherCopies(st, st.catalogueLock, st.tablePath());
-    if (!area.use(st.tablePath())) return false;
+    if (!openVideoTable(st)) return false;
     if (!area.setIndex({st.indexPath()})) return false;
     area.goTop();
     return true;
@@ -57,15 +86,21 @@ bool openCatalogue(State& st) {
 namespace {
 // The index is derived from the table: one that is damaged, missing or out
 // of step is built again on the key it names (TNUM when that is unreadable).
+// Another program in the middle of a change has the two out of step until
+// it is done: the index is built again only under the whole file's lock,
+// and left as it is when that lock cannot be had.
 void rebuildIndexIfNeeded(State& st, WorkArea& area) {
     std::string key;
     if (area.indexMatches(st.indexPath(), &key)) return;
+    if (!lockVideoFile(st)) return;
+    if (area.indexMatches(st.indexPath(), &key)) return area.unlock();
     const int field = area.fieldIndex(key);
     if (field < 0 || area.fields()[static_cast<size_t>(field)].type == 'M') key = "TNUM";
     WIN2(st);
     sayCentred(11, "The Catalogue Index Was Damaged Or Out Of Date!");
     sayCentred(12, "{Building It Again From The Videos}");
     area.indexOn(key, st.indexPath());
+    area.unlock();
 }
 
 }  // namespace
@@ -83,8 +118,7 @@ void openCatalogueChecked(State& st) {
     WorkArea& area = st.main();
     // Another copy running on this catalogue may be in the middle of a
     // change: what it has not written yet is no damage to mend.
-    holdAgainstOtherCopies(st, st.catalogueLock, st.tablePath());
-    if (!area.use(st.tablePath())) return;
+    if (!openVideoTable(st)) return;
     rebuildIndexIfNeeded(st, area);
     const double videos = videosIn(area);
     if (videos != st.FET)
@@ -95,11 +129,8 @@ void openCatalogueChecked(State& st) {
 
 namespace {
 bool whileBusy(State& st, const std::function<bool(WorkArea&)>& attempt, const char* busy) {
-    for (double budget = 5; budget > 0; budget -= 0.5) {
-        if (attempt(st.main())) return true;
-        if (!st.db.inUse()) return false;  // a failure the handlers have answered
-        sleepSeconds(0.5);
-    }
+    if (triedForAWhile(st, attempt)) return true;
+    if (!st.db.inUse()) return false;
     WIN2(st);
     sayCentred(11, busy);
     sayCentred(12, "{Try Again In A Moment}");
@@ -124,6 +155,15 @@ bool lockVideoRecord(State& st) {
 
 bool lockVideoFile(State& st) {
     return whileBusy(st, [](WorkArea& area) { return area.lockFile(); }, "Another Program Is Changing The Catalogue!");
+}
+
+bool catalogueFreeToReplace(State& st) {
+    if (!fileThere(st.tablePath())) return true;
+    // A table that cannot be opened at all is no one's to wait for.
+    if (!openVideoTable(st)) return !st.db.inUse();
+    const bool free = lockVideoFile(st);
+    st.main().close();
+    return free;
 }
 
 void setTitleCount(State& st, double count) {

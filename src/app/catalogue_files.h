@@ -15,7 +15,9 @@ const std::vector<FieldDef>& videoFields();
 void holdAgainstOtherCopies(State& st, CopyLock& lock, const std::string& file);
 
 // Opens DD:TT with its index DD:SS in the main work area and goes to the first
-// record in index order, held against a second copy. Drops any filter.
+// record in index order, held against a second copy. While another program
+// has the table to itself the open tries for a while, then "The Catalogue
+// Is In Use By Another Program!" with Retry and Abort. Drops any filter.
 // False when the open gave up.
 bool openCatalogue(State& st);
 
@@ -43,6 +45,11 @@ bool appendVideosFrom(State& st, const std::string& table);
 bool lockVideoRecord(State& st);
 // The whole catalogue, before erasing or rewriting it.
 bool lockVideoFile(State& st);
+
+// Before new data files are made in place of the catalogue: true when it
+// is not there, or when its whole file could be locked (and was let go
+// again), so no other program is in the middle of a change to it.
+bool catalogueFreeToReplace(State& st);
 
 // Stores a new title count: closes the video table, writes FET in COLOUR.SET,
 // copies it into st.FET and opens the catalogue again (on its first record).

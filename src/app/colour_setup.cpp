@@ -154,7 +154,8 @@ void createDataFiles(State& st) {
     // New files in place of a catalogue another copy is using would leave it
     // working on files that are no longer the catalogue.
     holdAgainstOtherCopies(st, st.catalogueLock, st.tablePath());
-    if (area.use("NEWUSER.DAT") && area.copyTo(st.tablePath()) && area.use(st.tablePath()))
+    if (catalogueFreeToReplace(st) && area.use("NEWUSER.DAT") && area.copyTo(st.tablePath()) &&
+        area.use(st.tablePath()))
         area.indexOn("TNUM", st.indexPath());
     area.use("COLOUR.SET");
 }

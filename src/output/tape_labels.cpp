@@ -106,6 +106,11 @@ bool tapeOrder(State& st) {
         return false;
     if (answer == "N" || answer == "n") {
         WorkArea& area = st.main();
+        // One a killed run left behind is the run's own scratch: built over,
+        // it would need the table to itself, which other programs may not
+        // give.
+        const std::string leftBehind = temporaryIndex(st) + ".NTX";
+        if (fileExists(leftBehind)) eraseFile(leftBehind);
         if (!area.indexOn("TNUM", temporaryIndex(st))) return false;
         area.goTop();
     }

@@ -122,7 +122,9 @@ public:
     long count();                          // visible records; leaves the position at the end
 
     // --- changing --------------------------------------------------------
-    bool appendBlank();  // the new record becomes current
+    // The new record becomes current. Shared use: false with the in-use flag
+    // set while another program holds the append lock or the whole file.
+    bool appendBlank();
     // Writes a field of the current record by name. Text is blank-padded or
     // cut to the width; a number that does not fit is "field numeric
     // overflow". A change of an index key moves the record in that index.
@@ -166,8 +168,8 @@ public:
     // is appended. Records in before a failure stay: Retry goes on after them.
     // Shared use: the append lock is given back while the failure is
     // reported, once they are on the disk. While another program holds the
-    // append lock before the first record is in: false with the in-use flag
-    // set and nothing appended, as appendBlank().
+    // append lock or the whole file before the first record is in: false
+    // with the in-use flag set and nothing appended, as appendBlank().
     bool appendFrom(std::string_view path);
     // The visible records sorted on the listed fields, ascending, first field
     // first, into a new table of the same structure.

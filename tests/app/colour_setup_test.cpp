@@ -139,6 +139,33 @@ TEST(ColourSetUp, NewDataFilesAreNotMadeOverACatalogueAnotherCopyIsUsing) {
     EXPECT_EQ(using_.str("TITLE").substr(0, 4), "Kept");
 }
 
+// The same with another xBase program, which takes no copy lock, in the
+// middle of a change to that catalogue (it holds a video's lock): the
+// set-up waits a while, says so and makes no new files over it, where the
+// run ended with "EXCLUSIVE REQUIRED".
+TEST(ColourSetUp, NewDataFilesAreNotMadeOverACatalogueAnotherProgramIsChanging) {
+    ProgramDriver p;
+    State& st = p.prepareCatalogue();
+    p.appendVideo({{"TNUM", 1.0}, {"TITLE", std::string("Kept")}});
+    st.db.closeAll();
+    Workspace other;
+    WorkArea& changing = other.select(1);
+    ASSERT_TRUE(changing.use(p.file("VIDEO.dat").string()));
+    changing.go(1);
+    ASSERT_TRUE(changing.lockRecord());
+    st.XX = "Z";
+    p.term().press(key::PgDn);
+    p.term().snapshot("busy");
+    p.term().type(" ");
+    EXPECT_EQ(p.runFlow(COLOUR).ending, ProgramDriver::Ending::Returned);
+    EXPECT_TRUE(shows(p.term(), "busy", 11, 19, "Another Program Is Changing The Catalogue!"));
+    EXPECT_TRUE(shows(p.term(), "busy", 12, 28, "{Try Again In A Moment}"));
+    changing.close();
+    ASSERT_TRUE(changing.use(p.file("VIDEO.dat").string()));
+    ASSERT_EQ(changing.reccount(), 1u);
+    EXPECT_EQ(changing.str("TITLE").substr(0, 4), "Kept");
+}
+
 // "Z" asked for new data files and was then given up (Esc with the drive
 // blanked): the catalogue cannot be found on "Z", and the drive put right
 // through Create/Change only names the catalogue again; it makes nothing.

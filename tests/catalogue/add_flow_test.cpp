@@ -246,6 +246,25 @@ TEST_P(AddWhileAnotherProgramIsAppending, SaysSoAndLeavesTheVideosThereAlone) {
 INSTANTIATE_TEST_SUITE_P(Cases, AddWhileAnotherProgramIsAppending, ::testing::ValuesIn(kBusyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Another xBase program holds the whole file (as it does to pack or rewrite
+// it): no video may be added until it is done. The flow waits and says so
+// as for another program's append, and leaves with nothing appended, where
+// the new record took the typing and ended the run with "LOCK REQUIRED".
+TEST_F(VideoFlowTest, AddWhileAnotherProgramHoldsTheWholeFileSaysSoAndAddsNothing) {
+    addVideos({{1, "Existing"}});
+    const int other = ::open(p.file(st->TT).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(locks::take(other, locks::Write, locks::kFileStart, locks::kFileLength));
+    term().snapshot("busy");
+    term().type(" ");
+    EXPECT_EQ(run(VIDADD).ending, ProgramDriver::Ending::Returned);
+    ::close(other);
+    EXPECT_TRUE(showsAt("busy", 11, 18, "Another Program Is Adding To The Catalogue!"));
+    EXPECT_TRUE(showsAt("busy", 12, 28, "{Try Again In A Moment}"));
+    EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{kBefore}));
+    EXPECT_EQ(titleCount(), 1);
+}
+
 }  // namespace
 }  // namespace mq::test
 

@@ -1,6 +1,9 @@
 // Front and spine labels byte for byte for tapes of one to seven videos, the
 // alignment labels, the order question with the temporary index, a visit
 // from the print pause, and the clean-up.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include "output/output_fixture.h"
 #include "output/outputs_menu.h"
 #include "services/base/paths.h"
+#include "services/table/locks.h"
 #include "shell/main_program.h"
 #include "support/flow/shell_script.h"
 #include "support/small_disk.h"
@@ -282,6 +286,30 @@ TEST_F(TitleOrder, TheTemporaryIndexPutsTheTapeTogetherAndTheNormalIndexComesBac
     label(e, front, 2, {{0, "A"}, {0, "C"}});
     EXPECT_EQ(printed(), e.bytes);
     EXPECT_EQ(firstAfter + secondAfter, "AB");  // title order again
+    EXPECT_FALSE(temporaryIndexOnDisk());
+}
+
+// A run that was killed left its temporary index behind, and another xBase
+// program is changing a video (it holds its lock): the next run builds its
+// own index all the same, where building over the old one needed the table
+// to itself and ended the run with "EXCLUSIVE REQUIRED".
+TEST_F(TitleOrder, ATemporaryIndexLeftBehindIsNoHindranceWhileAnotherProgramChanges) {
+    std::filesystem::copy_file(p.file("VIDEO.NTX"), p.home() / "TEMP.NTX");
+    const int other = ::open(p.file(st->TT).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    labels("F", "Nn");
+    EXPECT_EQ(run([other](State& s) {
+                  s.main().indexOn("TITLE", s.indexPath());
+                  s.main().goTop();
+                  ASSERT_TRUE(locks::take(other, locks::Write, locks::recordByte(1)));
+                  VIDLNL(s);
+              }).ending,
+              ProgramDriver::Ending::Returned);
+    ::close(other);
+    Expected e;
+    label(e, front, 1, {{0, "B"}});
+    label(e, front, 2, {{0, "A"}, {0, "C"}});
+    EXPECT_EQ(printed(), e.bytes);
     EXPECT_FALSE(temporaryIndexOnDisk());
 }
 

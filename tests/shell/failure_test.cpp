@@ -177,6 +177,8 @@ TEST_F(DataDriveNotReady, AnotherDriveNotReadyOnTheSetUpScreenAsksAgain) {
     EXPECT_EQ(p.settingText("COLOUR.SET", "DAT"), "C");
 }
 
+// The open itself (the catalogue's open waits and asks on its own, rows 11
+// and 12; see the start-up tests).
 TEST(OpenFailure, ATableInUseByAnotherProgramFailsTheOpenQuietly) {
     ProgramDriver p;
     State& st = p.prepareCatalogue();
@@ -184,8 +186,10 @@ TEST(OpenFailure, ATableInUseByAnotherProgramFailsTheOpenQuietly) {
     Workspace other;  // another program holds the catalogue
     ASSERT_TRUE(other.select(1).use(p.file("VIDEO.dat").string(), OpenMode::Exclusive));
     bool opened = true;
-    EXPECT_EQ(p.runFlow([&](State& s) { opened = openCatalogue(s); }).ending, ProgramDriver::Ending::Returned);
+    EXPECT_EQ(p.runFlow([&](State& s) { opened = s.main().use(s.tablePath()); }).ending,
+              ProgramDriver::Ending::Returned);
     EXPECT_FALSE(opened);
+    EXPECT_TRUE(st.db.inUse());
     EXPECT_EQ(p.term().row(0), std::string(80, ' '));  // no question asked
 }
 

@@ -3,13 +3,16 @@
 // the title count is recounted, and a data file name in COLOUR.SET that
 // could reach outside the data drive is not opened, and a settings table
 // that lost its one record is reported instead of edited.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "app/catalogue_files.h"
 #include "shell/main_menu.h"
+#include "services/table/locks.h"
 #include "shell/program_files.h"
 #include "support/flow/shell_script.h"
 
@@ -132,6 +135,56 @@ TEST_F(StartUpRepair, ASecondCopyIsToldTheCatalogueIsInUseBeforeItChecksTheIndex
     EXPECT_EQ(inIndexOrder(), (std::vector<int>{1, 2, 9}));
 }
 
+// The same with another xBase program, which takes no copy lock but holds
+// the video's lock while it changes it: the start waits a while for it,
+// says so and leaves the index to it (where it ended the run with
+// "EXCLUSIVE REQUIRED"), and the main menu comes.
+TEST_F(StartUpRepair, AnIndexAnotherProgramIsChangingIsLeftToIt) {
+    Workspace other;
+    WorkArea& changing = other.select(1);
+    ASSERT_TRUE(changing.use(p.file("VIDEO.dat").string()) && changing.setIndex({p.file("VIDEO").string()}));
+    changing.go(1);
+    ASSERT_TRUE(changing.lockRecord());
+    ASSERT_TRUE(changing.replace("TNUM", 9.0));
+    const std::string indexBefore = fileBytes(p.file("VIDEO.NTX"));
+
+    pressTitleKey(p.term());
+    p.term().snapshot("busy");
+    p.term().type(" ");
+    p.term().snapshot("menu");
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+    EXPECT_TRUE(shows(p.term(), "busy", 11, 19, "Another Program Is Changing The Catalogue!"));
+    EXPECT_TRUE(shows(p.term(), "busy", 12, 28, "{Try Again In A Moment}"));
+    EXPECT_TRUE(shows(p.term(), "menu", 1, 3, "}Moviquarium{"));
+    EXPECT_EQ(fileBytes(p.file("VIDEO.NTX")), indexBefore);
+
+    changing.close();
+    EXPECT_EQ(inIndexOrder(), (std::vector<int>{1, 2, 9}));
+}
+
+// Another program has the table to itself (building an index on it) when
+// the program starts: the open waits for it and then asks, and Retry opens
+// the catalogue once it is free, where the start went on without it and the
+// first choice ended the run with "DATABASE REQUIRED".
+TEST_F(StartUpRepair, ACatalogueAnotherProgramHasToItselfIsWaitedFor) {
+    const int other = ::open(p.file("VIDEO.dat").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(locks::take(other, locks::Write, locks::kOpenByte));
+    pressTitleKey(p.term());
+    p.term().snapshot("in use");
+    p.term().act([other] { ::close(other); });
+    p.term().type("R");
+    p.term().type("c");  // Change Video: the list of the catalogue's videos
+    p.term().snapshot("list");
+    p.term().press(key::Esc);
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+    EXPECT_TRUE(shows(p.term(), "in use", 11, 18, "The Catalogue Is In Use By Another Program!"));
+    EXPECT_TRUE(shows(p.term(), "in use", 12, 29, "{R}etry,{A}bort? (R/A)"));
+    EXPECT_TRUE(shows(p.term(), "list", 2, 11, "   1 Alien"));
+}
+
 // Damage found while a screen walks the index: the choice is left with a
 // short notice, and the main menu builds the index again from the table.
 TEST(DamageDuringTheRun, TheIndexIsBuiltAgainAndTheMenuComesBack) {
@@ -249,3 +302,4 @@ INSTANTIATE_TEST_SUITE_P(Tables, SettingsRecordLost,
 
 }  // namespace
 }  // namespace mq::test
+

@@ -114,12 +114,17 @@ TEST_F(Locks, ARecordLockedElsewhereCannotBeLockedOrChanged) {
     area.unlock();
 }
 
-TEST_F(Locks, AFileLockKeepsOthersFromLockingRecords) {
+TEST_F(Locks, AFileLockKeepsOthersFromLockingRecordsOrAppending) {
     OtherProgram other([&](WorkArea& a) { return a.use(table) && a.lockFile(); });
     ASSERT_TRUE(other.held());
     ASSERT_TRUE(area.use(table));
     area.go(2);
     EXPECT_FALSE(area.lockRecord());
+    FailureLog log;
+    EXPECT_FALSE(area.appendBlank());
+    EXPECT_TRUE(settings.inUse);
+    EXPECT_TRUE(log.seen.empty());
+    EXPECT_EQ(area.reccount(), 2u);
 }
 
 TEST_F(Locks, WholeFileWorkNeedsTheTableToItselfOnlyWhenOthersHaveItOpen) {

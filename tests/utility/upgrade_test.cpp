@@ -109,13 +109,20 @@ TEST_F(Upgrade, EscInTheFileNameGivesUp) {
     EXPECT_EQ(titleCount(), 1);
 }
 
-// Another xBase program is adding a video (it holds the append lock): the
-// upgrade waits a while and then says so, brings nothing in, and the run
-// goes on (where it ended with "LOCK REQUIRED").
-TEST_F(Upgrade, WhileAnotherProgramIsAddingSaysSoAndBringsNothingIn) {
+// Another xBase program is adding a video (it holds the append lock), or
+// holds the whole file (to pack or rewrite it): the upgrade waits a while
+// and then says so, brings nothing in, and the run goes on (where it ended
+// with "LOCK REQUIRED", or wrote its records into the file held).
+struct HeldRange {
+    const char* name;
+    uint64_t start, length;
+};
+class UpgradeWhileAnotherProgramHolds : public Upgrade, public ::testing::WithParamInterface<HeldRange> {};
+
+TEST_P(UpgradeWhileAnotherProgramHolds, SaysSoAndBringsNothingIn) {
     const int other = ::open(tableFile().c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(other, 0);
-    ASSERT_TRUE(locks::take(other, locks::Write, locks::kHeaderByte));
+    ASSERT_TRUE(locks::take(other, locks::Write, GetParam().start, GetParam().length));
     typeLocation(shortcut, "OLD");
     term().snapshot("busy");
     term().type(" ");
@@ -126,6 +133,11 @@ TEST_F(Upgrade, WhileAnotherProgramIsAddingSaysSoAndBringsNothingIn) {
     EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{1, "Alien"}}));
     EXPECT_EQ(titleCount(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Locks, UpgradeWhileAnotherProgramHolds,
+                         ::testing::Values(HeldRange{"AppendLock", locks::kHeaderByte, 1},
+                                           HeldRange{"WholeFile", locks::kFileStart, locks::kFileLength}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Upgrade, AnOlderTableThatCannotBeOpenedGoesToTheOpenErrorHandling) {
     typeLocation("C:\\NOWHERE", "OLD");

@@ -40,6 +40,8 @@ bool heldElsewhere(int fd, Kind kind, uint64_t start, uint64_t length) {
     return fl.l_type != F_UNLCK;
 }
 
+bool fileLockedElsewhere(int fd) { return heldElsewhere(fd, Write, kFileStart + kFileLength - 1); }
+
 bool changingElsewhere(int fd) { return heldElsewhere(fd, Write, kHeaderByte, kFileStart + kFileLength - kHeaderByte); }
 
 bool usedElsewhere(const char* path) {

@@ -24,6 +24,10 @@ void release(int fd, uint64_t start, uint64_t length = 1);
 void wait(int fd, uint64_t start, uint64_t length = 1);
 // True when some other open file description holds a conflicting lock.
 bool heldElsewhere(int fd, Kind kind, uint64_t start, uint64_t length = 1);
+// True when another holder has the whole file locked. Its range starts at
+// record 1's byte, so the test is on the range's last byte, which no record
+// lock reaches.
+bool fileLockedElsewhere(int fd);
 // True when another holder has a record, the header or the whole file
 // locked: a program in the middle of a change, whether or not it marks its open.
 bool changingElsewhere(int fd);

@@ -63,8 +63,16 @@ void putStored(const FieldDef& f, std::string_view text, const char* model, char
 
 bool WorkArea::Impl::holdHeader() {
     if (mode != OpenMode::Shared || holdingHeader) return true;
-    if (!locks::take(dbf.file().fd(), locks::Write, locks::kHeaderByte)) {
+    const int fd = dbf.file().fd();
+    if (!locks::take(fd, locks::Write, locks::kHeaderByte)) {
         settings.inUse = true;  // another program is appending
+        return false;
+    }
+    // A program holding the whole file (to pack or rewrite it) takes no new
+    // record from here: its lock would cover the new record's too.
+    if (locks::fileLockedElsewhere(fd)) {
+        locks::release(fd, locks::kHeaderByte);
+        settings.inUse = true;
         return false;
     }
     holdingHeader = true;
