@@ -105,14 +105,20 @@ bool textPasses(Request& r, Draft& d) {
     }
 }
 
-// Erases the entry being edited; false when its lock failed.
-bool eraseEntry(Request& r) {
-    r.table.go(r.rec);
-    if (!HELPLOCK(r.table)) return false;
+// The locked current entry blanked and marked erased: its keys no longer
+// stand in the indexes, where a unique subject would hide a later entry's.
+void blankAndErase(Request& r) {
     for (const char* field : {"HELPKEY", "HELPTITL", "HELPSUBJ", "HELPKWD1", "HELPKWD2", "HELPINDT"})
         r.table.replace(field, "");
     r.table.markDeleted();
     r.table.unlock();
+}
+
+// Erases the entry being edited; false when its lock failed.
+bool eraseEntry(Request& r) {
+    r.table.go(r.rec);
+    if (!HELPLOCK(r.table)) return false;
+    blankAndErase(r);
     return true;
 }
 
@@ -149,25 +155,9 @@ void singleFields(Request& r, Draft& d, const Draft& opened) {
     }
 }
 
-// The entry written: key, title, subject, keywords, and the text into the
-// entry that owns it. The two records are never locked at once.
-void store(Request& r, const Draft& d, const std::string& key) {
-    r.key = -2;
-    if (r.rec > 0) {
-        r.table.go(r.rec);
-        if (!HELPLOCK(r.table)) return;
-        // Erased meanwhile (from the index import's list, or by another
-        // user): the text goes into a new entry, never into a record that
-        // no lookup reaches.
-        if (r.table.deleted()) {
-            r.table.unlock();
-            r.rec = 0;
-        }
-    }
-    if (r.rec == 0) {
-        if (!HELPAPND(r.table)) return;
-        r.rec = r.table.recno();
-    }
+// The locked entry written: key, title, subject, keywords, and the text
+// into the entry that owns it. The two records are never locked at once.
+void writeEntry(Request& r, const Draft& d, const std::string& key) {
     r.table.replace("HELPKEY", upperCase(key));
     r.table.replace("HELPTITL", trimBoth(d.title));
     r.table.replace("HELPSUBJ", trimBoth(d.subject));
@@ -196,6 +186,36 @@ void store(Request& r, const Draft& d, const std::string& key) {
     r.table.replace("HELPTEXT", d.text);
     r.table.unlock();
     r.key = 0;
+}
+
+// The entry stored: appended or locked, then written.
+void store(Request& r, const Draft& d, const std::string& key) {
+    r.key = -2;
+    if (r.rec > 0) {
+        r.table.go(r.rec);
+        if (!HELPLOCK(r.table)) return;
+        // Erased meanwhile (from the index import's list, or by another
+        // user): the text goes into a new entry, never into a record that
+        // no lookup reaches.
+        if (r.table.deleted()) {
+            r.table.unlock();
+            r.rec = 0;
+        }
+    }
+    if (r.rec > 0) return writeEntry(r, d, key);
+    if (!HELPAPND(r.table)) return;
+    r.rec = r.table.recno();
+    try {
+        writeEntry(r, d, key);
+    } catch (...) {
+        // A write that failed part way (a drive that filled under the text)
+        // takes the new entry out again: a lookup would find it without its
+        // text. The request ends as the failure says.
+        const FailureHandlerScope quiet([](const Failure&) { return false; });
+        r.table.go(r.rec);
+        if (r.table.lockRecord()) blankAndErase(r);
+        throw;
+    }
 }
 
 }  // namespace

@@ -116,6 +116,9 @@ TEST_F(DataDrive, FullWhileAddingThenAbortStoresNothingHalfWayAndTheNextStartAgr
     EXPECT_TRUE(endedWith(p.runProgram(), 1));
     disk->free();
     EXPECT_TRUE(shows(p.term(), "full", 0, 0, "Disk Full On Drive D!"));
+    // The write the disk cut short left no part of the video after the
+    // five, where a reader that goes by the end marker would find it.
+    EXPECT_EQ(dbfread(), kFiveVideos);
 
     // The next start finds table, index and title count in agreement.
     pressTitleKey(p.term());
@@ -174,6 +177,67 @@ TEST_F(DataDrive, AnEmptyTableIsNamedAsSuchAtStartUp) {
     EXPECT_TRUE(endedWith(p.runProgram(), 1));
     EXPECT_TRUE(shows(p.term(), "refused", 0, 0, "File D:VIDEO.DAT Is Empty Or Damaged! {R}etry,{A}bort? (R/A)"));
 }
+
+// Full before the erase writes anything: the question, and Retry once there
+// is room erases the video once.
+TEST_F(DataDrive, FullBeforeAnEraseAsksAndRetryAfterFreeingSpaceErasesOnce) {
+    pressTitleKey(p.term());
+    p.term().type("E");
+    p.term().press(key::Enter);  // Video 1
+    p.term().act([this] { disk->fill(); });
+    p.term().press(key::Enter);  // Are You Sure? Y
+    p.term().snapshot("full");
+    p.term().act([this] { disk->free(); });
+    p.term().type("R");
+    p.term().snapshot("menu");
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+
+    EXPECT_TRUE(shows(p.term(), "full", 0, 0, "Disk Full On Drive D! Free Some Space, {R}etry,{A}bort? (R/A)"));
+    EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:      4"));
+    EXPECT_EQ(dbfread(), "2 Video 2\n3 Video 3\n4 Video 4\n5 Video 5\n");
+    EXPECT_TRUE(indexAgrees());
+}
+
+// The drive fills at each step of the pack that follows an erase: the mark of
+// the change, the new table, its index, the note that puts them in place. The
+// old files stay whole, the erased video stays out, and nothing else is left
+// on the drive.
+class EraseOnAFillingDrive : public DataDrive, public ::testing::WithParamInterface<long> {};
+
+TEST_P(EraseOnAFillingDrive, LeavesTheTableWholeAndNoTemporaryFile) {
+    std::set<std::string> whileRunning;
+    const auto namesOnDrive = [this] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(drive)) names.insert(entry.path().filename().string());
+        names.erase("lost+found");
+        names.erase("FILLER");
+        return names;
+    };
+    pressTitleKey(p.term());
+    p.term().type("E");
+    p.term().press(key::Enter);  // Video 1
+    p.term().act([this] { disk->fill(GetParam()); });
+    p.term().press(key::Enter);  // Are You Sure? Y
+    p.term().snapshot("full");
+    p.term().type(" ");
+    p.term().snapshot("menu");
+    p.term().act([&] { whileRunning = namesOnDrive(); });
+    p.term().press(key::Esc);
+    EXPECT_TRUE(endedWith(p.runProgram(), 0));
+    disk->free();
+
+    EXPECT_TRUE(shows(p.term(), "full", 11, 16, "The Disk Is Full! D:VIDEO.DAT Is Left As It Was."));
+    EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:      4"));
+    const std::set<std::string> catalogue = {"VIDEO.NTX", "VIDEO.dat"};
+    EXPECT_EQ(whileRunning, catalogue);
+    EXPECT_EQ(namesOnDrive(), catalogue);
+    EXPECT_EQ(dbfread(), "2 Video 2\n3 Video 3\n4 Video 4\n5 Video 5\n");
+    EXPECT_TRUE(indexAgrees());
+}
+
+INSTANTIATE_TEST_SUITE_P(RoomLeft, EraseOnAFillingDrive, ::testing::Values(4096L, 8192L, 12288L),
+                         [](const auto& info) { return std::to_string(info.param) + "Bytes"; });
 
 }  // namespace
 }  // namespace mq::test

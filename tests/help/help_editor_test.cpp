@@ -4,6 +4,7 @@
 #include "help_fixture.h"
 
 #include "help/help_table.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 
 namespace mq::test {
@@ -489,6 +490,43 @@ TEST_F(Editor, AnAuthoredTableExportedAndRebuiltGivesTheSameEntries) {
     TempDir rebuilt;
     ASSERT_TRUE(help::writeHelpTable(rebuilt.path(), parsed));
     expectSameEntries(help::readHelpTable(rebuilt.path() / "HELP.PLS"), authored);
+}
+
+
+// The program directory fills while a new entry's text is written: the
+// request ends, and no entry without its text is left for the next lookup to
+// show; once there is room the entry is made, once.
+TEST_F(Editor, ADriveThatFillsUnderANewTextLeavesNoEntryWithoutIt) {
+    TempDir elsewhere;
+    std::filesystem::copy(p.home(), elsewhere.path() / "home", std::filesystem::copy_options::recursive);
+    SmallDisk disk(p.home());
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    std::filesystem::copy(elsewhere.path() / "home", p.home(), std::filesystem::copy_options::recursive);
+    useEntries({entry("OTHER|", "Other", "x")}, kAuthoring);
+    std::string text;
+    for (int n = 0; n < 1500; ++n) text += "word" + std::to_string(n) + " ";
+    const auto writeEntry = [&] {
+        keys({key::F4});
+        term().type(text);
+        keys({key::F2, "Greeting", key::Enter, key::Enter, "I"});
+    };
+    term().act([&] { disk.fill(4096); });  // room for the entry's record, not for its text
+    writeEntry();
+    request("VIDUP", "AF", 5, 20);  // ends at the failed write
+    disk.free();
+    term().snapshot("none");
+    keys({key::Esc});
+    request("VIDUP", "AF", 5, 20);
+    writeEntry();
+    keys({key::Esc});
+    request("VIDUP", "AF", 5, 20);
+
+    EXPECT_TRUE(shows("none", 11, 20, " No HELP is available on desired topic. "));
+    std::vector<std::string> live;
+    for (const Stored& s : table())
+        if (!s.deleted) live.push_back(help::trimBoth(s.key) + "|" + s.title + "|" + s.text.substr(0, 6) + "|" +
+                                       s.text.substr(s.text.size() < 8 ? 0 : s.text.size() - 8));
+    EXPECT_EQ(live, (std::vector<std::string>{"OTHER|Other|x|x", "VIDUP     AF|Greeting|word0 |word1499"}));
 }
 
 }  // namespace

@@ -16,10 +16,11 @@ SmallDisk::~SmallDisk() {
     if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
 }
 
-void SmallDisk::fill() const {
+void SmallDisk::fill(long leaveBytes) const {
     std::ofstream filler(dir_ / "FILLER", std::ios::binary);
     const std::string block(4096, 'x');
-    while (filler.write(block.data(), block.size())) filler.flush();
+    const auto room = [this] { return static_cast<long>(std::filesystem::space(dir_).available); };
+    while (room() > leaveBytes && filler.write(block.data(), block.size())) filler.flush();
 }
 
 void SmallDisk::free() const { std::filesystem::remove(dir_ / "FILLER"); }

@@ -15,8 +15,9 @@ public:
     bool mounted() const { return mounted_; }
     // Mounted again read-only (nothing on it may be open for writing).
     bool makeReadOnly();
-    // Takes every free block (a file of its own); free() gives them back.
-    void fill() const;
+    // Takes every free block but those holding leaveBytes (a file of its
+    // own); free() gives them back.
+    void fill(long leaveBytes = 0) const;
     void free() const;
 
 private:

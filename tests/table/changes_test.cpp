@@ -375,6 +375,26 @@ TEST(MemoTable, OnAReadOnlyDriveOpensAndReadsItsTexts) {
     EXPECT_EQ(area.str("HELPTEXT"), "text of A");
 }
 
+// A table with a memo file made on a drive with no room left: the failure is
+// reported and neither new file is left behind, however far the making got.
+TEST(MemoTable, MadeOnAFullDriveLeavesNoFileBehind) {
+    for (long room : {0L, 4096L}) {
+        SCOPED_TRACE(room);
+        TempDir dir;
+        ::mkdir(dir.file("FULL").c_str(), 0755);
+        SmallDisk disk(dir.file("FULL"));
+        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (the test needs root)";
+        disk.fill(room);
+        FailureLog log;
+        EXPECT_FALSE(createTable(dir.file("FULL/HELP.PLS"), {{"HELPKEY", 'C', 10, 0}, {"HELPTEXT", 'M', 10, 0}}));
+        EXPECT_EQ(log.seen.size(), 1u);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.file("FULL")))
+            if (entry.path().filename() != "FILLER") names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{});
+    }
+}
+
 // Another program's character field wider than 255 keeps the high byte of its
 // width in the decimals byte: a rewritten table (packed, copied) keeps it so.
 TEST(WideTextField, PackAndCopyKeepItsWidth) {

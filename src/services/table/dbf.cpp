@@ -264,6 +264,16 @@ void Dbf::flushTail() {
         file_.writeAt(tail_.data(), tail_.size(), off);
     } catch (...) {
         tail_.pop_back();  // kept whole for a retry
+        // A disk that filled part way through leaves the start of a record
+        // over the end marker, where readers that go by the marker find one
+        // more record: the file is cut back to its last counted record and
+        // the marker, whose byte keeps the room it had.
+        try {
+            file_.truncate(off + 1);
+            file_.writeAt(&kEnd, 1, off);
+        } catch (...) {
+            // The first failure is the one reported; the next open settles the rest.
+        }
         throw;
     }
     tail_.clear();

@@ -27,10 +27,16 @@ void writeJournal(const std::vector<FileMove>& moves) {
     for (const auto& [from, to] : moves) text += from.string() + '\t' + to.string() + '\n';
     text += "end\n";
     const fs::path tmp = io::tempBeside(journal);
-    {
+    try {
         io::File f;
         if (!f.open(tmp, io::File::Create)) throw std::system_error(errno, std::generic_category(), tmp.string());
         f.writeAt(text.data(), text.size(), 0);
+    } catch (...) {
+        // A disk that filled under the note: the replacement is given up and
+        // the half-written note goes with it.
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        throw;
     }
     // From the journal's rename on the new files must outlive a fatal signal.
     for (const auto& move : moves) io::keepTemporary(move.first);

@@ -20,23 +20,38 @@ TableWriter::TableWriter(fs::path target, fs::path memoTarget, std::vector<Field
     headerSize_ = dbfHeader(fields_, 0).size();
     tmp_ = io::tempBeside(target_);
     if (!out_.open(tmp_, io::File::Create)) throw std::system_error(errno, std::generic_category(), tmp_.string());
-    if (!memoOffsets_.empty() && !memoTarget_.empty()) {
-        memoTmp_ = io::tempBeside(memoTarget_);
-        Dbt::create(memoTmp_);
-        std::string why;
-        if (!memo_.open(memoTmp_, true, &why)) throw std::system_error(errno, std::generic_category(), why);
+    try {
+        if (!memoOffsets_.empty() && !memoTarget_.empty()) {
+            memoTmp_ = io::tempBeside(memoTarget_);
+            Dbt::create(memoTmp_);
+            std::string why;
+            if (!memo_.open(memoTmp_, true, &why)) throw std::system_error(errno, std::generic_category(), why);
+        }
+        buffer_.reserve(64 * 1024);
+    } catch (...) {
+        // No destructor runs for a writer that was never made: its new files
+        // (the memo file's header found no room on the drive) go here.
+        removeNewFiles();
+        throw;
     }
-    buffer_.reserve(64 * 1024);
 }
 
-TableWriter::~TableWriter() {
+void TableWriter::removeNewFiles() {
     out_.close();
     memo_.close();
-    if (journaled_) return;  // the journal owns the new files now
     std::error_code ec;
     fs::remove(tmp_, ec);
     if (!memoTmp_.empty()) fs::remove(memoTmp_, ec);
     for (const auto& move : extra_) fs::remove(move.first, ec);
+}
+
+TableWriter::~TableWriter() {
+    if (journaled_) {  // the journal owns the new files now
+        out_.close();
+        memo_.close();
+        return;
+    }
+    removeNewFiles();
 }
 
 void TableWriter::add(const char* rec, const Dbt* memoSource) {

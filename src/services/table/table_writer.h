@@ -44,6 +44,7 @@ public:
 
 private:
     void flushBuffer();
+    void removeNewFiles();  // closed and removed: the table, its memo file, the files added
 
     std::filesystem::path target_, memoTarget_, tmp_, memoTmp_;
     std::vector<FieldDef> fields_;
