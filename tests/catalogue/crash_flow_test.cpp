@@ -1,13 +1,16 @@
 // The everyday flows and the utilities that rewrite the catalogue, cut short
 // at every write, flush and rename in turn (the process ends there, as a kill
-// or a power cut ends it), then the program's own start-up: table, index and title count agree, and every video stored
-// before the flow is still there.
+// or a power cut ends it), then the program's own start-up: table, index and title count agree, every video stored
+// before the flow is still there (also as dbfread reads the table), and no file is left half made.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <limits>
 #include <set>
 
 #include "services/table/file_io.h"
+#include "support/child_process.h"
 #include "support/flow/shell_script.h"
 #include "support/flow/video_flow_fixture.h"
 #include "utility/utilities.h"
@@ -52,6 +55,15 @@ const FlowCase kFlows[] = {
          t.press(key::Enter);
      },
      {"Alien", "Casablanca"}},
+    // Erase by tape number: every feature of tape 2 marked, then one pack.
+    {"EraseTape", VIDDEL,
+     [](HeadlessTerminal& t) {
+         t.type("e");
+         t.type("2\r");
+         t.press(key::Enter);
+         t.press(key::Esc);
+     },
+     {"Alien", "Casablanca"}},
 };
 
 // The utilities that rewrite the catalogue: one item, then out of the menu.
@@ -82,6 +94,33 @@ std::set<std::string> liveTitles(ProgramDriver& p) {
     return out;
 }
 
+void prepareThreeVideos(ProgramDriver& p) {
+    p.prepareCatalogue();
+    for (const auto& [tnum, title] : std::vector<std::pair<double, std::string>>{
+             {1, "Alien"}, {2, "Brazil"}, {3, "Casablanca"}})
+        p.appendVideo({{"TNUM", tnum}, {"TITLE", title}});
+    p.state().db.closeAll();
+}
+
+// The live titles as Debian's dbfread reads them, one a line.
+std::set<std::string> titlesReadByDbfread(ProgramDriver& p) {
+    const ChildRun read = runChild({"/usr/bin/python3", "-c",
+                                    "import dbfread\nfor r in dbfread.DBF('VIDEO.dat'): print(r['TITLE'].rstrip())"},
+                                   p.home());
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    std::set<std::string> out;
+    size_t start = 0;
+    for (size_t end; (end = read.out.find('\n', start)) != std::string::npos; start = end + 1)
+        out.insert(read.out.substr(start, end - start));
+    return out;
+}
+
+std::set<std::string> fileNames(const std::filesystem::path& dir) {
+    std::set<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) out.insert(entry.path().filename().string());
+    return out;
+}
+
 // Runs the flow in a child process that ends at the chosen write; true when
 // it got there (false: the flow finished first).
 bool cutShortAt(ProgramDriver& p, const FlowCase& c, long write) {
@@ -107,15 +146,20 @@ bool cutShortAt(ProgramDriver& p, const FlowCase& c, long write) {
 
 TEST_P(FlowCutShort, TheNextStartFindsTheCatalogueAgreeing) {
     const FlowCase& c = GetParam();
+    const bool dbfread = pythonModuleInstalled("dbfread");
+    std::set<std::string> filesMade;  // by the flow run to its end
+    {
+        ProgramDriver p;
+        prepareThreeVideos(p);
+        ASSERT_FALSE(cutShortAt(p, c, std::numeric_limits<long>::max()));
+        filesMade = fileNames(p.home());
+    }
     long write = 1;
     for (bool cut = true; cut; ++write) {
         SCOPED_TRACE("cut short at write " + std::to_string(write));
         ProgramDriver p;
-        p.prepareCatalogue();
-        for (const auto& [tnum, title] : std::vector<std::pair<double, std::string>>{
-                 {1, "Alien"}, {2, "Brazil"}, {3, "Casablanca"}})
-            p.appendVideo({{"TNUM", tnum}, {"TITLE", title}});
-        p.state().db.closeAll();
+        prepareThreeVideos(p);
+        const std::set<std::string> filesBefore = fileNames(p.home());
         cut = cutShortAt(p, c, write);
 
         pressTitleKey(p.term());
@@ -124,6 +168,9 @@ TEST_P(FlowCutShort, TheNextStartFindsTheCatalogueAgreeing) {
         ASSERT_TRUE(endedWith(p.runProgram(), 0));
         const std::set<std::string> live = liveTitles(p);
         EXPECT_TRUE(live == kBefore || live == c.after) << live.size() << " live videos";
+        if (dbfread) {
+            EXPECT_EQ(titlesReadByDbfread(p), live);
+        }
         const std::string count = std::to_string(live.size());
         EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:" + std::string(7 - count.size(), ' ') + count));
         EXPECT_EQ(p.settingNumber("COLOUR.SET", "FET"), static_cast<double>(live.size()));
@@ -131,6 +178,10 @@ TEST_P(FlowCutShort, TheNextStartFindsTheCatalogueAgreeing) {
         WorkArea& area = db.select(1);
         ASSERT_TRUE(area.use(p.file("VIDEO.dat").string()));
         EXPECT_TRUE(area.indexMatches(p.file("VIDEO").string()));
+        // Nothing half made left behind: only the files there before and those
+        // the flow makes when it runs to its end.
+        for (const std::string& name : fileNames(p.home()))
+            EXPECT_TRUE(filesBefore.count(name) || filesMade.count(name)) << name << " left behind";
         if (!cut) {
             EXPECT_EQ(live, c.after);
         }
