@@ -286,13 +286,8 @@ void Dbf::flush(bool lockHeader) {
     if (!lockHeader) return writeHeader();
     const int fd = file_.fd();
     if (!locks::take(fd, locks::Write, locks::kHeaderByte)) return;
-    try {
-        writeHeader();
-    } catch (...) {
-        locks::release(fd, locks::kHeaderByte);
-        throw;
-    }
-    locks::release(fd, locks::kHeaderByte);
+    const locks::Held header(fd, locks::kHeaderByte);
+    writeHeader();
 }
 
 void Dbf::writeHeader() {

@@ -83,10 +83,7 @@ bool Dbt::read(uint32_t block, std::string& text) const {
 uint32_t Dbt::write(std::string_view text) {
     // Programs sharing the memo file take turns at its free block.
     locks::wait(file_.fd(), locks::kHeaderByte);
-    struct Unlock {
-        int fd;
-        ~Unlock() { locks::release(fd, locks::kHeaderByte); }
-    } unlock{file_.fd()};
+    const locks::Held header(file_.fd(), locks::kHeaderByte);
     unsigned char h[4] = {};
     file_.readAt(h, 4, 0);
     uint32_t next = static_cast<uint32_t>(h[0]) | static_cast<uint32_t>(h[1]) << 8 |

@@ -22,6 +22,18 @@ bool take(int fd, Kind kind, uint64_t start, uint64_t length = 1);
 void release(int fd, uint64_t start, uint64_t length = 1);
 // Waits for a write lock (held only for the moment of a memo write).
 void wait(int fd, uint64_t start, uint64_t length = 1);
+// A lock taken or waited for, given back when the scope ends, on every way out.
+class Held {
+public:
+    Held(int fd, uint64_t start, uint64_t length = 1) : fd_(fd), start_(start), length_(length) {}
+    ~Held() { release(fd_, start_, length_); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+private:
+    int fd_;
+    uint64_t start_, length_;
+};
 // True when some other open file description holds a conflicting lock.
 bool heldElsewhere(int fd, Kind kind, uint64_t start, uint64_t length = 1);
 // True when another holder has the whole file locked. Its range starts at

@@ -44,18 +44,6 @@ std::set<fs::path> listedIn(const std::string& text) {
     }
     return out;
 }
-
-// Holds the adding lock while in scope.
-class Adding {
-public:
-    explicit Adding(const io::File& file) : fd_(file.fd()) { locks::wait(fd_, kAddingByte); }
-    ~Adding() { locks::release(fd_, kAddingByte); }
-    Adding(const Adding&) = delete;
-    Adding& operator=(const Adding&) = delete;
-
-private:
-    int fd_;
-};
 }  // namespace
 
 SessionMark::~SessionMark() { abandon(); }
@@ -99,7 +87,8 @@ void SessionMark::writeOrKeep() {
 // short by a write that failed is written again), and goes as a whole when
 // the last writer has flushed everything.
 void SessionMark::write() {
-    const Adding adding(file_);
+    locks::wait(file_.fd(), kAddingByte);
+    const locks::Held adding(file_.fd(), kAddingByte);
     const std::string text = wholeText(file_);
     const size_t whole = text.rfind('\n') + 1;  // 0 when there is no whole line
     const std::set<fs::path> there = listedIn(text);
