@@ -81,6 +81,11 @@ void printTestLabel(const State& st, LabelKind kind) {
 // letter case), which a label run must neither build over nor erase.
 std::string temporaryIndex(const State& st) { return st.DD + (upperAZ(st.SS) == "TEMP" ? ":TEMP_" : ":TEMP"); }
 
+void eraseTemporaryIndex(const State& st) {
+    const std::string file = temporaryIndex(st) + ".NTX";
+    if (fileExists(file)) eraseFile(file);
+}
+
 // Test labels while the user answers a capital Y. False when the question
 // ended with Esc.
 bool alignmentTest(State& st, LabelKind kind) {
@@ -109,8 +114,7 @@ bool tapeOrder(State& st) {
         // One a killed run left behind is the run's own scratch: built over,
         // it would need the table to itself, which other programs may not
         // give.
-        const std::string leftBehind = temporaryIndex(st) + ".NTX";
-        if (fileExists(leftBehind)) eraseFile(leftBehind);
+        eraseTemporaryIndex(st);
         if (!area.indexOn("TNUM", temporaryIndex(st))) return false;
         area.goTop();
     }
@@ -160,8 +164,7 @@ void cleanUp(State& st) {
     WorkArea& area = st.main();
     area.setIndex({st.indexPath()});
     area.goTop();
-    const std::string temporary = temporaryIndex(st) + ".NTX";
-    if (fileExists(temporary)) eraseFile(temporary);
+    eraseTemporaryIndex(st);
     setConsole(true);
 }
 
