@@ -202,10 +202,12 @@ TEST_F(VideoFlowTest, AddCardAndQuestionAreLaidOut) {
 namespace mq::test {
 namespace {
 
-// Another xBase program is appending (it holds the header lock) at the
-// moment the add flow asks for a new record: after trying for a while the
-// flow says so and leaves. No card ever shows, and no typing goes into, a
-// video that is already there.
+// Another xBase program is appending (it holds the header lock), or holds
+// the whole file as it does to pack or rewrite it, at the moment the add flow
+// asks for a new record: after trying for a while the flow says so and
+// leaves. No card ever shows, and no typing goes into, a video that is
+// already there or one that could not be written (the run ended with "LOCK
+// REQUIRED" under a whole-file lock).
 struct BusyCase {
     const char* name;
     void (*script)(VideoFlowTest& t, int other);
@@ -213,7 +215,7 @@ struct BusyCase {
     double count;
 };
 void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.name; }
-class AddWhileAnotherProgramIsAppending : public VideoFlowTest, public ::testing::WithParamInterface<BusyCase> {};
+class AddWhileAnotherProgramHoldsTheCatalogue : public VideoFlowTest, public ::testing::WithParamInterface<BusyCase> {};
 
 void takeAppendLock(int other) { ASSERT_TRUE(locks::take(other, locks::Write, locks::kHeaderByte)); }
 
@@ -226,9 +228,12 @@ const BusyCase kBusyCases[] = {
          t.answer('Y');
      },
      {kBefore, {7, "Alien", false}}, 2},
+    {"WholeFile",
+     [](VideoFlowTest&, int other) { ASSERT_TRUE(locks::take(other, locks::Write, locks::kFileStart, locks::kFileLength)); },
+     {kBefore}, 1},
 };
 
-TEST_P(AddWhileAnotherProgramIsAppending, SaysSoAndLeavesTheVideosThereAlone) {
+TEST_P(AddWhileAnotherProgramHoldsTheCatalogue, SaysSoAndLeavesTheVideosThereAlone) {
     addVideos({{1, "Existing"}});
     const int other = ::open(p.file(st->TT).c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(other, 0);
@@ -243,27 +248,8 @@ TEST_P(AddWhileAnotherProgramIsAppending, SaysSoAndLeavesTheVideosThereAlone) {
     EXPECT_EQ(titleCount(), GetParam().count);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AddWhileAnotherProgramIsAppending, ::testing::ValuesIn(kBusyCases),
+INSTANTIATE_TEST_SUITE_P(Cases, AddWhileAnotherProgramHoldsTheCatalogue, ::testing::ValuesIn(kBusyCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Another xBase program holds the whole file (as it does to pack or rewrite
-// it): no video may be added until it is done. The flow waits and says so
-// as for another program's append, and leaves with nothing appended, where
-// the new record took the typing and ended the run with "LOCK REQUIRED".
-TEST_F(VideoFlowTest, AddWhileAnotherProgramHoldsTheWholeFileSaysSoAndAddsNothing) {
-    addVideos({{1, "Existing"}});
-    const int other = ::open(p.file(st->TT).c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(other, 0);
-    ASSERT_TRUE(locks::take(other, locks::Write, locks::kFileStart, locks::kFileLength));
-    term().snapshot("busy");
-    term().type(" ");
-    EXPECT_EQ(run(VIDADD).ending, ProgramDriver::Ending::Returned);
-    ::close(other);
-    EXPECT_TRUE(showsAt("busy", 11, 18, "Another Program Is Adding To The Catalogue!"));
-    EXPECT_TRUE(showsAt("busy", 12, 28, "{Try Again In A Moment}"));
-    EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{kBefore}));
-    EXPECT_EQ(titleCount(), 1);
-}
 
 }  // namespace
 }  // namespace mq::test
@@ -299,10 +285,7 @@ TEST_F(VideoFlowTest, MakeChangesHoldsTheVideoLockedUntilTheCardIsLeft) {
     const int other = ::open(p.file(st->TT).c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(other, 0);
     std::vector<bool> lockable;
-    auto tryLock = [&lockable, other] {
-        lockable.push_back(locks::take(other, locks::Write, locks::recordByte(2)));
-        locks::release(other, locks::recordByte(2));
-    };
+    const auto tryLock = tryLockingRecord(other, 2, lockable);
     enterAlien(*this);
     answer('C');
     term().act(tryLock);  // on the card again

@@ -336,10 +336,7 @@ TEST_F(VideoFlowTest, TheVideoOnTheChangeCardIsLockedUntilTheCardIsLeft) {
     const int other = ::open(p.file(st->TT).c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(other, 0);
     std::vector<bool> lockable;
-    auto tryLock = [&lockable, other] {
-        lockable.push_back(locks::take(other, locks::Write, locks::recordByte(2)));
-        locks::release(other, locks::recordByte(2));
-    };
+    const auto tryLock = tryLockingRecord(other, 2, lockable);
     term().type("e");
     field("2");
     term().act(tryLock);  // on the card

@@ -18,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const char* const kFiveVideos = "1 Video 1\n2 Video 2\n3 Video 3\n4 Video 4\n5 Video 5\n";
+
 class DataDrive : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,13 +58,22 @@ protected:
         WorkArea& area = db.select(1);
         return area.use((drive / "VIDEO.dat").string()) && area.indexMatches((drive / "VIDEO").string());
     }
+    // The next start finds table, index and title count in agreement on the
+    // five videos.
+    void expectTheNextStartFindsTheFiveVideos() {
+        pressTitleKey(p.term());
+        p.term().snapshot("menu");
+        p.term().press(key::Esc);
+        EXPECT_TRUE(endedWith(p.runProgram(), 0));
+        EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:      5"));
+        EXPECT_EQ(dbfread(), kFiveVideos);
+        EXPECT_TRUE(indexAgrees());
+    }
 
     ProgramDriver p;
     fs::path drive;
     std::unique_ptr<SmallDisk> disk;
 };
-
-const char* const kFiveVideos = "1 Video 1\n2 Video 2\n3 Video 3\n4 Video 4\n5 Video 5\n";
 
 TEST_F(DataDrive, FullWhileAddingSaysSoAndRetryAfterFreeingSpaceStoresTheVideo) {
     addAlienOnADataDrive();
@@ -120,14 +131,7 @@ TEST_F(DataDrive, FullWhileAddingThenAbortStoresNothingHalfWayAndTheNextStartAgr
     // five, where a reader that goes by the end marker would find it.
     EXPECT_EQ(dbfread(), kFiveVideos);
 
-    // The next start finds table, index and title count in agreement.
-    pressTitleKey(p.term());
-    p.term().snapshot("menu");
-    p.term().press(key::Esc);
-    EXPECT_TRUE(endedWith(p.runProgram(), 0));
-    EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:      5"));
-    EXPECT_EQ(dbfread(), kFiveVideos);
-    EXPECT_TRUE(indexAgrees());
+    expectTheNextStartFindsTheFiveVideos();
     EXPECT_EQ(p.settingNumber("COLOUR.SET", "FET"), 5);
 }
 
@@ -147,13 +151,7 @@ TEST_F(DataDrive, HelpAtTheFullDiskQuestionEndsTheRunAsMultipleErrors) {
     EXPECT_TRUE(shows(p.term(), "multiple", 24, 0, "Press any key to continue..."));
     EXPECT_EQ(p.term().row(0), std::string(80, ' '));  // cleared at the end
 
-    pressTitleKey(p.term());
-    p.term().snapshot("menu");
-    p.term().press(key::Esc);
-    EXPECT_TRUE(endedWith(p.runProgram(), 0));
-    EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:      5"));
-    EXPECT_EQ(dbfread(), kFiveVideos);
-    EXPECT_TRUE(indexAgrees());
+    expectTheNextStartFindsTheFiveVideos();
 }
 
 TEST_F(DataDrive, AReadOnlyDriveIsNamedAsSuchWhenAVideoIsAdded) {

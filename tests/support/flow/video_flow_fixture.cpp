@@ -6,6 +6,7 @@
 
 #include "app/record_card.h"
 #include "app/video_text.h"
+#include "services/table/locks.h"
 #include "support/child_process.h"
 
 namespace mq::test {
@@ -23,6 +24,13 @@ std::string screenRow(int row) {
     std::string text;
     for (int col = 0; col < kCols; ++col) text += static_cast<char>(cellAt(row, col).ch);
     return text;
+}
+
+std::function<void()> tryLockingRecord(int other, uint32_t recno, std::vector<bool>& lockable) {
+    return [other, recno, &lockable] {
+        lockable.push_back(locks::take(other, locks::Write, locks::recordByte(recno)));
+        locks::release(other, locks::recordByte(recno));
+    };
 }
 
 void VideoFlowTest::addVideos(const std::vector<std::pair<double, std::string>>& videos) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -68,6 +69,11 @@ public:
 
 // A row of the screen services' own cells now, as code page 437 bytes.
 std::string screenRow(int row);
+
+// A key-script step for another program's descriptor on the catalogue: it
+// tries to lock record recno, as an xBase program does before a change, gives
+// the lock back at once, and notes in lockable whether it got it.
+std::function<void()> tryLockingRecord(int other, uint32_t recno, std::vector<bool>& lockable);
 
 // Expected screen text: a snapshot, a position and code page 437 text.
 struct ScreenText {
