@@ -113,6 +113,16 @@ INSTANTIATE_TEST_SUITE_P(Modes, SetUpMode,
                                            Mode{"NewDataFiles", "Z", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The catalogue the set-up had to leave alone: its one video, "Kept".
+void expectOnlyTheKeptVideo(ProgramDriver& p) {
+    Workspace db;
+    WorkArea& area = db.select(1);
+    ASSERT_TRUE(area.use(p.file("VIDEO.dat").string()));
+    ASSERT_EQ(area.reccount(), 1u);
+    area.goTop();
+    EXPECT_EQ(area.str("TITLE").substr(0, 4), "Kept");
+}
+
 // New data files asked for on a drive whose catalogue another copy of the
 // program is using (with a program directory of its own): the copy is told
 // so, and the other copy's catalogue stays as it is.
@@ -134,9 +144,7 @@ TEST(ColourSetUp, NewDataFilesAreNotMadeOverACatalogueAnotherCopyIsUsing) {
     EXPECT_TRUE(endedWith(p.runFlow(COLOUR), 1));
     EXPECT_TRUE(shows(p.term(), "in use", 11, 12, "The Catalogue Is In Use By Another Copy Of Moviquarium!"));
     using_.close();
-    ASSERT_TRUE(using_.use(p.file("VIDEO.dat").string()));
-    ASSERT_EQ(using_.reccount(), 1u);
-    EXPECT_EQ(using_.str("TITLE").substr(0, 4), "Kept");
+    expectOnlyTheKeptVideo(p);
 }
 
 // The same with another xBase program, which takes no copy lock, in the
@@ -161,9 +169,7 @@ TEST(ColourSetUp, NewDataFilesAreNotMadeOverACatalogueAnotherProgramIsChanging) 
     EXPECT_TRUE(shows(p.term(), "busy", 11, 19, "Another Program Is Changing The Catalogue!"));
     EXPECT_TRUE(shows(p.term(), "busy", 12, 28, "{Try Again In A Moment}"));
     changing.close();
-    ASSERT_TRUE(changing.use(p.file("VIDEO.dat").string()));
-    ASSERT_EQ(changing.reccount(), 1u);
-    EXPECT_EQ(changing.str("TITLE").substr(0, 4), "Kept");
+    expectOnlyTheKeptVideo(p);
 }
 
 // "Z" asked for new data files and was then given up (Esc with the drive
@@ -193,12 +199,7 @@ TEST(ColourSetUp, NewDataFilesGivenUpWithEscAreNotMadeOnTheNextVisit) {
     EXPECT_TRUE(shows(p.term(), "set-up again", 9, 22, "}Default SetUp{"));
     EXPECT_TRUE(shows(p.term(), "corrected", 11, 21, "Error Corrected, Program Will Now Exit"));
     EXPECT_EQ(p.settingText("COLOUR.SET", "DAT"), "C");
-    Workspace db;
-    WorkArea& area = db.select(1);
-    ASSERT_TRUE(area.use(p.file("VIDEO.dat").string()));
-    ASSERT_EQ(area.reccount(), 1u);
-    area.goTop();
-    EXPECT_EQ(area.str("TITLE").substr(0, 4), "Kept");
+    expectOnlyTheKeptVideo(p);
 }
 
 TEST(ColourSetUp, ZThenTheCurrentDriveReplacesTheCatalogueWithTheTemplate) {
