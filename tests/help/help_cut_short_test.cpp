@@ -1,17 +1,24 @@
 // The help table's writes cut short at every write, flush and rename in turn
 // (the process ends there, as a kill or a power cut ends it): the entry
-// editor's save, a new entry, an erase, and a text imported from a file
-// through the work table of lines. Then the program starts again and F10 at
+// editor's save, a new entry, an erase, a text imported from a file through
+// the work table of lines, a text shared with another entry, a window moved,
+// and the index's erase and add. Then the program starts again and F10 at
 // the main menu shows the entry as it was or as the flow left it; the table
 // reads the same with dbfread, its indexes agree with it, and nothing half
 // made is left in the program directory.
 //
-// Accepted between the two states: an appended record that never got its
-// key (the cut came before the entry's fields reached it). No lookup finds
-// a record without a key and the lists leave out blank subjects, so a user
-// sees the table as it was.
+// Accepted between the two states:
+// - an appended record that never got its key (the cut came before the
+//   entry's fields reached it): no lookup finds a record without a key and
+//   the lists leave out blank subjects, so a user sees the table as it was;
+// - a shared text's two records apart: the entry that refers to another is
+//   written first, then the text in the other; cut between, the entry shows
+//   the other's text as it was, which is what it shows once it refers.
 #include <fstream>
 #include <limits>
+#include <map>
+#include <optional>
+#include <set>
 #include <variant>
 
 #include "help/help_table.h"
@@ -37,25 +44,33 @@ struct WriteCase {
 
 const WriteCase kWrites[] = {
     {"ChangeText", true,
-     {key::F4, key::CtrlY, "The menu's new text", key::F2, "Changed Menu", key::Enter, key::Enter, key::Esc}},
+     {key::F4, key::CtrlY, "The menu's new text", key::F2, key::CtrlY, "Changed Menu", key::Enter, key::Enter, key::Esc}},
     {"NewEntry", false, {key::F4, "A text for the menu", key::F2, "New Menu", key::Enter, key::Enter, "I", key::Esc}},
     {"Erase", true, {key::F4, key::CtrlY, key::F2, key::Esc}},
     {"ImportFromFile", true,
      {key::F4, key::F7, "R", "T:\\MENU.TXT", key::Enter, key::F5, key::Down, key::Down, key::F5, key::Enter,
-      key::Esc, key::F2, "Imported Menu", key::Enter, key::Enter, key::Esc}},
+      key::Esc, key::F2, key::CtrlY, "Imported Menu", key::Enter, key::Enter, key::Esc}},
+    // The text of another entry shared (Refer) and changed: two records,
+    // the referring one first, each under its own lock.
+    {"ReferAndChange", true,
+     {key::F4, key::F1, "R", "C", key::Enter, "R", "Shared: ", key::F2, key::Enter, key::Enter, key::Esc}},
+    {"MoveWindow", true, {key::F5, key::Down, key::Down, key::Right, key::F2, key::Esc}},
+    {"EraseFromTheIndex", true, {key::F1, "M", key::Del, "D", key::Esc, key::Esc}},
+    {"AddToTheIndex", true, {key::F1, key::Ins, "Added Topic", key::Enter, key::Esc}},
 };
 
 struct WriteRun {
     WriteCase write;
     Cut cut;
 };
-
 void PrintTo(const WriteRun& r, std::ostream* os) { *os << r.write.name; }
 
-const WriteRun kRuns[] = {
-    {kWrites[0], Cut::Kill}, {kWrites[1], Cut::Kill}, {kWrites[2], Cut::Kill}, {kWrites[3], Cut::Kill},
-    {kWrites[0], Cut::Power}, {kWrites[1], Cut::Power}, {kWrites[2], Cut::Power}, {kWrites[3], Cut::Power},
-};
+std::vector<WriteRun> runs() {
+    std::vector<WriteRun> out;
+    for (const Cut cut : {Cut::Kill, Cut::Power})
+        for (const WriteCase& c : kWrites) out.push_back({c, cut});
+    return out;
+}
 
 // Line ends shown, so that one entry is one line of text.
 std::string oneLine(std::string text) {
@@ -64,43 +79,74 @@ std::string oneLine(std::string text) {
     return out;
 }
 
-// Every entry a lookup can reach, in record order: key, title, subject, text.
-std::vector<std::string> entriesOf(const fs::path& home) {
+// Every entry a lookup can reach, by key: title, subject, the key whose
+// text it shows, its window's corners and its own text.
+using Entries = std::map<std::string, std::string>;
+
+Entries entriesOf(const fs::path& home) {
     Workspace ws;
     WorkArea& a = *ws.selectFree();
     EXPECT_TRUE(a.use((home / "HELP.PLS").string()));
-    std::vector<std::string> out;
+    Entries out;
     for (uint32_t n = 1; n <= a.reccount(); ++n) {
         a.go(n);
         if (a.deleted() || help::isBlank(a.str("HELPKEY"))) continue;
-        out.push_back(help::trimmed(a, "HELPKEY") + "|" + help::trimmed(a, "HELPTITL") + "|" +
-                      help::trimmed(a, "HELPSUBJ") + "|" + oneLine(a.str("HELPTEXT")));
+        std::string fields;
+        for (const char* field : {"HELPTITL", "HELPSUBJ", "HELPINDT"}) fields += help::trimmed(a, field) + "|";
+        for (const char* field : {"HELPTROW", "HELPLCOL", "HELPNROW", "HELPNCOL"})
+            fields += std::to_string(static_cast<int>(a.num(field))) + "|";
+        EXPECT_TRUE(out.emplace(help::trimmed(a, "HELPKEY"), fields + oneLine(a.str("HELPTEXT"))).second);
     }
     return out;
 }
 
 // The same as Debian's dbfread reads the table and its memo file.
-std::vector<std::string> entriesReadByDbfread(const fs::path& home) {
+Entries entriesReadByDbfread(const fs::path& home) {
     const std::string script =
         "import dbfread\n"
-        "def line(s): return s.replace('\\r', '\\\\r').replace('\\n', '\\\\n')\n"
+        "def line(s): return (s or '').replace('\\r', '\\\\r').replace('\\n', '\\\\n')\n"
         "for r in dbfread.DBF('HELP.PLS', encoding='cp437'):\n"
-        "    if r['HELPKEY'].strip(): print(r['HELPKEY'].rstrip() + '|' + r['HELPTITL'].rstrip() + '|' + "
-        "r['HELPSUBJ'].rstrip() + '|' + line(r['HELPTEXT'] or ''))\n";
+        "    if not r['HELPKEY'].strip(): continue\n"
+        "    f = [r[n].rstrip() for n in ('HELPTITL', 'HELPSUBJ', 'HELPINDT')]\n"
+        "    f += [str(int(r[n] or 0)) for n in ('HELPTROW', 'HELPLCOL', 'HELPNROW', 'HELPNCOL')]\n"
+        "    print(r['HELPKEY'].rstrip() + '\\t' + '|'.join(f) + '|' + line(r['HELPTEXT']))\n";
     const ChildRun read = runChild({"/usr/bin/python3", "-c", script}, home);
     EXPECT_EQ(read.exitCode, 0) << read.err;
-    std::vector<std::string> out;
+    Entries out;
     size_t start = 0;
-    for (size_t end; (end = read.out.find('\n', start)) != std::string::npos; start = end + 1)
-        out.push_back(read.out.substr(start, end - start));
+    for (size_t end; (end = read.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = read.out.substr(start, end - start);
+        const size_t tab = line.find('\t');
+        out.emplace(line.substr(0, tab), line.substr(tab + 1));
+    }
     return out;
 }
 
-// The main menu's entry among the entries, empty when there is none.
-std::string menuEntry(const std::vector<std::string>& entries) {
-    for (const std::string& e : entries)
-        if (e.rfind("MAINMENU|", 0) == 0) return e;
-    return {};
+std::optional<std::string> entryOf(const Entries& entries, const std::string& key) {
+    const auto e = entries.find(key);
+    if (e == entries.end()) return std::nullopt;
+    return e->second;
+}
+
+// Each entry is as it was before the flow or as the flow left it: an entry
+// whose text another one shares is written apart from that one.
+::testing::AssertionResult eachOldOrNew(const Entries& now, const Entries& before, const Entries& after) {
+    std::set<std::string> keys;
+    for (const Entries* e : {&now, &before, &after})
+        for (const auto& [key, fields] : *e) keys.insert(key);
+    for (const std::string& key : keys) {
+        const auto got = entryOf(now, key);
+        if (got != entryOf(before, key) && got != entryOf(after, key))
+            return ::testing::AssertionFailure() << key << " is \"" << got.value_or("(none)") << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Field n (from 0) of an entry's fields.
+std::string field(const std::string& fields, int n) {
+    size_t at = 0;
+    for (int i = 0; i < n; ++i) at = fields.find('|', at) + 1;
+    return fields.substr(at, n == 7 ? std::string::npos : fields.find('|', at) - at);
 }
 
 void prepare(ProgramDriver& p, const WriteCase& c) {
@@ -126,28 +172,23 @@ void writeFlow(ProgramDriver& p, const WriteCase& c) {
     });
 }
 
-// The window F10 shows at the main menu: its heading and first text row, or
-// the no-help message.
-bool showsEntry(const HeadlessTerminal& t, const std::string& entry) {
-    if (entry.empty()) {
+// The window F10 shows at the main menu: the heading and the first line of
+// the text shown (an entry's own, or the one it refers to), or the no-help
+// message when there is no entry.
+bool showsMenuEntry(const HeadlessTerminal& t, const Entries& entries) {
+    const auto menu = entryOf(entries, "MAINMENU");
+    const auto onScreen = [&t](const std::string& text) {
         for (int row = 0; row < 25; ++row)
-            if (t.snapshotRow("help", row).find("No HELP is available on desired topic.") != std::string::npos)
-                return true;
+            if (t.snapshotRow("help", row).find(text) != std::string::npos) return true;
         return false;
-    }
-    const size_t title = entry.find('|') + 1;
-    std::string heading = entry.substr(title, entry.find('|', title) - title);
+    };
+    if (!menu) return onScreen("No HELP is available on desired topic.");
+    std::string heading = field(*menu, 0);
     for (char& c : heading) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    heading = "Help on " + heading;
-    std::string text = entry.substr(entry.rfind('|') + 1);
+    const auto owner = field(*menu, 2).empty() ? menu : entryOf(entries, field(*menu, 2));
+    std::string text = field(owner.value_or(*menu), 7);
     text = text.substr(0, text.find("\\r"));
-    bool headed = false, shown = false;
-    for (int row = 0; row < 25; ++row) {
-        const std::string line = t.snapshotRow("help", row);
-        headed = headed || line.find(heading) != std::string::npos;
-        shown = shown || line.find(text) != std::string::npos;
-    }
-    return headed && shown;
+    return onScreen("Help on " + heading) && onScreen(text);
 }
 
 class HelpWriteCutShort : public ::testing::TestWithParam<WriteRun> {};
@@ -156,7 +197,7 @@ TEST_P(HelpWriteCutShort, TheNextStartShowsTheOldOrTheNewEntry) {
     const WriteCase& c = GetParam().write;
     const Cut how = GetParam().cut;
     const bool dbfread = pythonModuleInstalled("dbfread");
-    std::vector<std::string> before, after;
+    Entries before, after;
     std::set<std::string> filesMade;  // by the flow run to its end
     {
         ProgramDriver p;
@@ -166,7 +207,7 @@ TEST_P(HelpWriteCutShort, TheNextStartShowsTheOldOrTheNewEntry) {
         after = entriesOf(p.home());
         filesMade = fileNames(p.home());
     }
-    ASSERT_NE(menuEntry(before), menuEntry(after)) << "the flow changed nothing";
+    ASSERT_NE(before, after) << "the flow changed nothing";
     long step = 1;
     for (bool cut = true; cut; ++step) {
         SCOPED_TRACE("cut short at step " + std::to_string(step));
@@ -181,9 +222,9 @@ TEST_P(HelpWriteCutShort, TheNextStartShowsTheOldOrTheNewEntry) {
         p.term().press(key::Esc);
         p.term().press(key::Esc);
         ASSERT_TRUE(endedWith(p.runProgram(), 0));
-        const std::vector<std::string> entries = entriesOf(p.home());
-        EXPECT_TRUE(entries == before || entries == after) << ::testing::PrintToString(entries);
-        EXPECT_TRUE(showsEntry(p.term(), menuEntry(entries))) << menuEntry(entries);
+        const Entries entries = entriesOf(p.home());
+        EXPECT_TRUE(eachOldOrNew(entries, before, after));
+        EXPECT_TRUE(showsMenuEntry(p.term(), entries)) << entryOf(entries, "MAINMENU").value_or("(none)");
         if (dbfread) {
             EXPECT_EQ(entriesReadByDbfread(p.home()), entries);
         }
@@ -203,7 +244,7 @@ TEST_P(HelpWriteCutShort, TheNextStartShowsTheOldOrTheNewEntry) {
     EXPECT_GT(step, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, HelpWriteCutShort, ::testing::ValuesIn(kRuns), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Writes, HelpWriteCutShort, ::testing::ValuesIn(runs()), [](const auto& info) {
     return std::string(info.param.write.name) + (info.param.cut == Cut::Kill ? "Killed" : "PowerCut");
 });
 
