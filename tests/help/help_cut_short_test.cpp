@@ -2,7 +2,8 @@
 // (the process ends there, as a kill or a power cut ends it): the entry
 // editor's save, a new entry, an erase, a text imported from a file through
 // the work table of lines, a text shared with another entry, a window moved,
-// and the index's erase and add. Then the program starts again and F10 at
+// the index's erase and add, and the indexes built at set-up when they are
+// missing. Then the program starts again and F10 at
 // the main menu shows the entry as it was or as the flow left it; the table
 // reads the same with dbfread, its indexes agree with it, and nothing half
 // made is left in the program directory.
@@ -40,6 +41,7 @@ struct WriteCase {
     const char* name;
     bool menuEntry;  // the table holds an entry for the main menu before the flow
     Keys keys;       // at the main menu's help window
+    bool noIndexes = false;  // the set-up before the request builds the three indexes
 };
 
 const WriteCase kWrites[] = {
@@ -57,6 +59,7 @@ const WriteCase kWrites[] = {
     {"MoveWindow", true, {key::F5, key::Down, key::Down, key::Right, key::F2, key::Esc}},
     {"EraseFromTheIndex", true, {key::F1, "M", key::Del, "D", key::Esc, key::Esc}},
     {"AddToTheIndex", true, {key::F1, key::Ins, "Added Topic", key::Enter, key::Esc}},
+    {"IndexesBuiltAtSetUp", true, {key::Esc}, true},
 };
 
 struct WriteRun {
@@ -154,6 +157,8 @@ void prepare(ProgramDriver& p, const WriteCase& c) {
     std::vector<help::SourceEntry> entries{entry("VIDUP|", "Changing", "Kept as it is", "Changing")};
     if (c.menuEntry) entries.push_back(entry("MAINMENU|", "Main Menu", "The menu's old text", "Main Menu"));
     ASSERT_TRUE(help::writeHelpTable(p.home(), entries));
+    if (c.noIndexes)
+        for (const char* index : {"HELP.PXS", "HELP.PXI", "HELP.PXK"}) fs::remove(p.file(index));
     std::ofstream(p.mapDrive('T') / "MENU.TXT", std::ios::binary) << "first line\nsecond line\nthird line\n";
     p.state().db.closeAll();
 }
@@ -207,7 +212,7 @@ TEST_P(HelpWriteCutShort, TheNextStartShowsTheOldOrTheNewEntry) {
         after = entriesOf(p.home());
         filesMade = fileNames(p.home());
     }
-    ASSERT_NE(before, after) << "the flow changed nothing";
+    ASSERT_TRUE(before != after || c.noIndexes) << "the flow changed nothing";
     long step = 1;
     for (bool cut = true; cut; ++step) {
         SCOPED_TRACE("cut short at step " + std::to_string(step));
