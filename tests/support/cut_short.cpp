@@ -6,6 +6,7 @@
 
 #include "services/table/file_io.h"
 #include "support/child_process.h"
+#include "support/power_cut.h"
 
 namespace mq::test {
 
@@ -22,6 +23,21 @@ bool cutShortAt(long step, const std::function<void()>& run) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 3;
+}
+
+bool powerCutAt(const std::filesystem::path& dir, long step, const std::function<void()>& run) {
+    return cutShortAt(step, [&] {
+        PowerCut power(dir, step);
+        // The cut comes at the step itself: nothing of the run goes on after it.
+        io::setFaultHook([&power, step](long n) {
+            if (n >= step) {
+                power.cut();
+                ::_exit(3);
+            }
+            return false;
+        });
+        run();
+    });
 }
 
 std::set<std::string> fileNames(const std::filesystem::path& dir) {

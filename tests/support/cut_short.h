@@ -15,6 +15,10 @@ namespace mq::test {
 // step (from 1); true when it got there (false: run finished first).
 bool cutShortAt(long step, const std::function<void()>& run);
 
+// The same ended by a power cut: the files in dir also lose what was
+// written to them and not flushed since (see PowerCut).
+bool powerCutAt(const std::filesystem::path& dir, long step, const std::function<void()>& run);
+
 // The names of the files in dir.
 std::set<std::string> fileNames(const std::filesystem::path& dir);
 

@@ -1,5 +1,5 @@
 // The set-up screens cut short at every write, flush and rename in turn (the
-// process ends there, as a kill ends it), then the program started again:
+// process ends there, as a kill or a power cut ends it), then the program started again:
 // COLOUR.SET and PRINT.SET hold the old settings or the new ones, readable by
 // the program and by python3-dbfread; the catalogue the settings name is the
 // old one whole or the new empty one, with an index and a title count that
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <tuple>
 
 #include "app/video_text.h"
 #include "support/child_process.h"
@@ -24,8 +25,9 @@
 namespace mq::test {
 namespace {
 
-// One field of a settings table, with what it holds before the flow and
-// once the flow is done; the fields of a case are stored together.
+// One field of a settings table, with what it holds before the flow (put
+// there first, but for a first run) and once the flow is done; the fields
+// of a case are stored together.
 struct Setting {
     const char* table;
     const char* field;
@@ -96,7 +98,8 @@ const SetUpCase kCases[] = {
          t.press(key::PgDn);
          t.press(key::Esc);
      },
-     {{"PRINT.SET", "ELITE", "M", "\x1B"}},
+     // Shift-in is edited as its number, 15, and must be stored as shift-in again.
+     {{"PRINT.SET", "ELITE", "M", "\x1B"}, {"PRINT.SET", "PICA", "\x0F", "\x0F"}},
      kThreeVideos},
 };
 
@@ -109,10 +112,15 @@ void prepare(ProgramDriver& p, const SetUpCase& c) {
              {1, "Alien"}, {2, "Brazil"}, {3, "Casablanca"}})
         p.appendVideo({{"TNUM", tnum}, {"TITLE", title}});
     p.state().db.closeAll();
+    for (const Setting& s : c.settings) p.setSetting(s.table, s.field, s.before);
 }
 
-bool runCutShort(ProgramDriver& p, const SetUpCase& c, long step) {
-    return cutShortAt(step, [&] {
+// How the run ends at the step: killed, or the power cut as well (which
+// loses what was written and not flushed since).
+enum class Cut { Kill, Power };
+
+bool runCutShort(ProgramDriver& p, const SetUpCase& c, Cut how, long step) {
+    const auto flow = [&] {
         c.keys(p.term());
         if (c.firstRun) {
             p.runProgram();
@@ -122,7 +130,8 @@ bool runCutShort(ProgramDriver& p, const SetUpCase& c, long step) {
             openCatalogue(st);
             VIDUTIL(st);
         });
-    });
+    };
+    return how == Cut::Kill ? cutShortAt(step, flow) : powerCutAt(p.home(), step, flow);
 }
 
 std::string stored(ProgramDriver& p, const Setting& s) { return trimRight(p.settingText(s.table, s.field)); }
@@ -148,16 +157,16 @@ std::optional<Catalogue> namedCatalogue(ProgramDriver& p) {
     return c;
 }
 
-class SetUpCutShort : public ::testing::TestWithParam<SetUpCase> {};
+class SetUpCutShort : public ::testing::TestWithParam<std::tuple<SetUpCase, Cut>> {};
 
 TEST_P(SetUpCutShort, TheNextStartFindsOldOrNewSettingsAndAWholeCatalogue) {
-    const SetUpCase& c = GetParam();
+    const auto& [c, how] = GetParam();
     const bool dbfread = pythonModuleInstalled("dbfread");
     std::set<std::string> filesMade;  // by the flow run to its end
     {
         ProgramDriver p;
         prepare(p, c);
-        ASSERT_FALSE(runCutShort(p, c, std::numeric_limits<long>::max()));
+        ASSERT_FALSE(runCutShort(p, c, how, std::numeric_limits<long>::max()));
         for (const Setting& s : c.settings) ASSERT_EQ(stored(p, s), s.after) << s.field;
         filesMade = fileNames(p.home());
     }
@@ -167,7 +176,7 @@ TEST_P(SetUpCutShort, TheNextStartFindsOldOrNewSettingsAndAWholeCatalogue) {
         ProgramDriver p;
         prepare(p, c);
         const std::set<std::string> filesBefore = fileNames(p.home());
-        cut = runCutShort(p, c, step);
+        cut = runCutShort(p, c, how, step);
 
         // The settings are all old or all new, the same as dbfread reads them.
         bool allOld = true, allNew = true;
@@ -224,8 +233,12 @@ TEST_P(SetUpCutShort, TheNextStartFindsOldOrNewSettingsAndAWholeCatalogue) {
     EXPECT_GT(step, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(SetUp, SetUpCutShort, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SetUp, SetUpCutShort, ::testing::Combine(::testing::ValuesIn(kCases),
+                                                                  ::testing::Values(Cut::Kill, Cut::Power)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Cut::Kill ? "Killed" : "PowerCut");
+                         });
 
 }  // namespace
 }  // namespace mq::test
