@@ -128,13 +128,16 @@ void openCatalogueChecked(State& st) {
 }
 
 namespace {
-bool whileBusy(State& st, const std::function<bool(WorkArea&)>& attempt, const char* busy) {
-    if (triedForAWhile(st, attempt)) return true;
-    if (!st.db.inUse()) return false;
+void sayBusy(State& st, const char* busy) {
     WIN2(st);
     sayCentred(11, busy);
     sayCentred(12, "{Try Again In A Moment}");
     pressAnyKey();
+}
+
+bool whileBusy(State& st, const std::function<bool(WorkArea&)>& attempt, const char* busy) {
+    if (triedForAWhile(st, attempt)) return true;
+    if (st.db.inUse()) sayBusy(st, busy);
     return false;
 }
 }  // namespace
@@ -153,8 +156,14 @@ bool lockVideoRecord(State& st) {
                      "This Video Is Being Changed By Another Program!");
 }
 
+// A program that only has the catalogue open (the table tool's dump in a
+// pager) holds no lock, but the files may not be replaced under it.
 bool lockVideoFile(State& st) {
-    return whileBusy(st, [](WorkArea& area) { return area.lockFile(); }, "Another Program Is Changing The Catalogue!");
+    if (triedForAWhile(st, [](WorkArea& area) { return area.lockFileAlone(); })) return true;
+    if (st.db.inUse())
+        sayBusy(st, st.main().changingElsewhere() ? "Another Program Is Changing The Catalogue!"
+                                                  : "The Catalogue Is In Use By Another Program!");
+    return false;
 }
 
 bool catalogueFreeToReplace(State& st) {

@@ -43,7 +43,7 @@ bool appendVideoRecord(State& st);
 bool appendVideosFrom(State& st, const std::string& table);
 // The current video, for as long as its change card is open.
 bool lockVideoRecord(State& st);
-// The whole catalogue, before erasing or rewriting it.
+// The whole catalogue, to this program alone, before erasing or rewriting it.
 bool lockVideoFile(State& st);
 
 // Before new data files are made in place of the catalogue: true when it

@@ -156,6 +156,13 @@ public:
     // --- locks (advisory, as other xBase programs on one directory expect) -
     bool lockRecord();  // the current record; false when another holds it
     bool lockFile();    // false while another holds a record, the file or the append lock
+    // The whole file locked with the table to this area alone, as a rewrite
+    // of it needs: false also while another program has the table open, and
+    // other programs' opens are refused until unlock(). Kept across the
+    // rewrites it is taken for.
+    bool lockFileAlone();
+    // Another program holds a record, the append or the whole-file lock.
+    bool changingElsewhere() const;
     void unlock();      // every lock this area holds
 
     // --- bulk ------------------------------------------------------------

@@ -1,4 +1,4 @@
-// The everyday flows and the utilities that rewrite the catalogue, cut short
+// The everyday flows and the utilities that rewrite the catalogue or add to it, cut short
 // at every write, flush and rename in turn (the process ends there, as a kill
 // or a power cut ends it), then the program's own start-up: table, index and title count agree, every video stored
 // before the flow is still there (also as dbfread reads the table), and no file is left half made.
@@ -20,6 +20,8 @@ struct FlowCase {
     void (*flow)(State&);
     void (*keys)(HeadlessTerminal&);
     std::set<std::string> after;  // the live titles once the flow is done
+    // Files the flow reads besides the catalogue, made with python3-dbf.
+    void (*prepare)(ProgramDriver&) = nullptr;
 };
 
 const std::set<std::string> kBefore = {"Alien", "Brazil", "Casablanca"};
@@ -69,10 +71,31 @@ void utilityItem(HeadlessTerminal& t, char letter) {
     t.press(key::Esc);
 }
 
+// An older version's catalogue in C:\OLDVIDS, as python3-dbf writes it: two
+// live videos and a deleted one between them.
+void prepareOlderCatalogue(ProgramDriver& p) {
+    std::filesystem::create_directories(p.home() / "OLDVIDS");
+    const ChildRun made = runChild({"/usr/bin/python3", MQ_SOURCE_DIR "/tests/utility/scripts/older_write.py",
+                                    (p.home() / "OLDVIDS" / "old.dat").string()},
+                                   p.home());
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+}
+
 const FlowCase kUtilities[] = {
     {"TitleOrder", VIDUTIL, [](HeadlessTerminal& t) { utilityItem(t, 't'); }, kBefore},
+    {"NumberOrder", VIDUTIL, [](HeadlessTerminal& t) { utilityItem(t, 'n'); }, kBefore},
     {"BuildForSpeed", VIDUTIL, [](HeadlessTerminal& t) { utilityItem(t, 'b'); }, kBefore},
     {"GhostBuster", VIDUTIL, [](HeadlessTerminal& t) { utilityItem(t, 'g'); }, kBefore},
+    // The older records come in together: a cut anywhere leaves all of them
+    // in or none.
+    {"Upgrade", VIDUTIL,
+     [](HeadlessTerminal& t) {
+         t.type("u");
+         t.type("C:\\OLDVIDS\r");
+         t.type("OLD\r");
+         t.press(key::Esc);
+     },
+     {"Alien", "Brazil", "Casablanca", "The Longest Title Of All The O", "Metropolis"}, prepareOlderCatalogue},
 };
 
 class FlowCutShort : public ::testing::TestWithParam<FlowCase> {};
@@ -91,12 +114,13 @@ std::set<std::string> liveTitles(ProgramDriver& p) {
     return out;
 }
 
-void prepareThreeVideos(ProgramDriver& p) {
+void prepareThreeVideos(ProgramDriver& p, const FlowCase& c) {
     p.prepareCatalogue();
     for (const auto& [tnum, title] : std::vector<std::pair<double, std::string>>{
              {1, "Alien"}, {2, "Brazil"}, {3, "Casablanca"}})
         p.appendVideo({{"TNUM", tnum}, {"TITLE", title}});
     p.state().db.closeAll();
+    if (c.prepare) c.prepare(p);
 }
 
 // Runs the flow in a child process that ends at the chosen write; true when
@@ -115,11 +139,12 @@ bool flowCutShortAt(ProgramDriver& p, const FlowCase& c, long write) {
 
 TEST_P(FlowCutShort, TheNextStartFindsTheCatalogueAgreeing) {
     const FlowCase& c = GetParam();
+    if (c.prepare && !pythonModuleInstalled("dbf")) GTEST_SKIP() << "python3-dbf is not installed";
     const bool dbfread = pythonModuleInstalled("dbfread");
     std::set<std::string> filesMade;  // by the flow run to its end
     {
         ProgramDriver p;
-        prepareThreeVideos(p);
+        prepareThreeVideos(p, c);
         ASSERT_FALSE(flowCutShortAt(p, c, std::numeric_limits<long>::max()));
         filesMade = fileNames(p.home());
     }
@@ -127,7 +152,7 @@ TEST_P(FlowCutShort, TheNextStartFindsTheCatalogueAgreeing) {
     for (bool cut = true; cut; ++write) {
         SCOPED_TRACE("cut short at write " + std::to_string(write));
         ProgramDriver p;
-        prepareThreeVideos(p);
+        prepareThreeVideos(p, c);
         const std::set<std::string> filesBefore = fileNames(p.home());
         cut = flowCutShortAt(p, c, write);
 

@@ -189,43 +189,88 @@ TEST_F(Locks, WholeFileWorkWaitsForTheLocksOfProgramsThatDoNotMarkTheirOpen) {
 // lock is on it from the moment it is the table until the unlock, so another
 // program that tries for a record's lock at every write after the new file
 // came, and after the rewrite, is refused until then.
+// The file lock stays on the table a rewrite puts in place, so no other
+// program locks a record of it in between; taken alone, the table's open mark
+// stays this area's too, so no other program opens it either until unlock().
+// The plain file lock lets others open the table once the rewrite is done.
 TEST_F(Locks, AFileLockHoldsTheTableAWholeFileRewritePutsInPlace) {
     const Rewrite rewrites[] = {
         {"pack", [](WorkArea& a, const std::string&) { return a.pack(); }},
         {"sort", [](WorkArea& a, const std::string&) { return a.sortInPlace({"TITLE"}); }},
     };
+    struct Lock {
+        const char* name;
+        bool (WorkArea::*take)();
+        bool alone;
+    };
+    const Lock kinds[] = {{"file", &WorkArea::lockFile, false}, {"alone", &WorkArea::lockFileAlone, true}};
     const std::string index = dir.file("TITLES.NTX");
-    for (const Rewrite& r : rewrites) {
-        SCOPED_TRACE(r.name);
-        ASSERT_TRUE(area.use(table));
-        ASSERT_TRUE(area.indexOn("TITLE", index));
-        ASSERT_TRUE(area.lockFile());
-        struct stat old {};
-        ASSERT_EQ(::stat(table.c_str(), &old), 0);
-        int tries = 0, got = 0;
-        auto tryRecordLock = [&] {
-            const int fd = ::open(table.c_str(), O_RDWR | O_CLOEXEC);
-            if (fd < 0) return;
-            ++tries;
-            if (locks::take(fd, locks::Write, locks::recordByte(1))) ++got;
-            ::close(fd);
-        };
-        io::setFaultHook([&](long) {
-            struct stat now {};
-            if (::stat(table.c_str(), &now) == 0 && now.st_ino != old.st_ino) tryRecordLock();
-            return false;
-        });
-        const bool done = r.run(area, index);
-        io::setFaultHook(nullptr);
-        EXPECT_TRUE(done);
-        EXPECT_GT(tries, 0);
-        tryRecordLock();
-        EXPECT_EQ(got, 0);
-        area.unlock();
-        tryRecordLock();
-        EXPECT_EQ(got, 1);
-        area.close();
+    for (const Lock& lock : kinds) {
+        for (const Rewrite& r : rewrites) {
+            SCOPED_TRACE(std::string(lock.name) + " " + r.name);
+            ASSERT_TRUE(area.use(table));
+            ASSERT_TRUE(area.indexOn("TITLE", index));
+            ASSERT_TRUE((area.*lock.take)());
+            struct stat old {};
+            ASSERT_EQ(::stat(table.c_str(), &old), 0);
+            int tries = 0, lockedRecord = 0, opened = 0;
+            auto tryOthers = [&] {
+                const int fd = ::open(table.c_str(), O_RDWR | O_CLOEXEC);
+                if (fd < 0) return;
+                ++tries;
+                if (locks::take(fd, locks::Write, locks::recordByte(1))) ++lockedRecord;
+                if (locks::take(fd, locks::Read, locks::kOpenByte)) ++opened;
+                ::close(fd);
+            };
+            io::setFaultHook([&](long) {
+                struct stat now {};
+                if (::stat(table.c_str(), &now) == 0 && now.st_ino != old.st_ino) tryOthers();
+                return false;
+            });
+            const bool done = r.run(area, index);
+            io::setFaultHook(nullptr);
+            EXPECT_TRUE(done);
+            EXPECT_GT(tries, 0);
+            tryOthers();
+            EXPECT_EQ(lockedRecord, 0);
+            EXPECT_EQ(opened, lock.alone ? 0 : 1);  // the new table is the rewrite's own until it is done
+            area.unlock();
+            tryOthers();
+            EXPECT_EQ(lockedRecord, 1);
+            EXPECT_EQ(opened, lock.alone ? 1 : 2);
+            area.close();
+        }
     }
+}
+
+// A program that has the table open, holding no lock, keeps the file from
+// being locked alone: the refusal is quiet, says the table is in use, and
+// leaves no lock behind but a file lock taken before it. A program holding a
+// lock is told apart: it is changing the table.
+TEST_F(Locks, AFileLockAloneIsRefusedWhileAnotherProgramHasTheTableOpen) {
+    OtherProgram other([&](WorkArea& a) { return a.use(table); });
+    ASSERT_TRUE(other.held());
+    ASSERT_TRUE(area.use(table));
+    auto othersCanLockTheFile = [&] {
+        const int fd = ::open(table.c_str(), O_RDWR | O_CLOEXEC);
+        const bool locked = fd >= 0 && locks::take(fd, locks::Write, locks::kFileStart, locks::kFileLength);
+        if (fd >= 0) ::close(fd);
+        return locked;
+    };
+    FailureLog log;
+    EXPECT_FALSE(area.lockFileAlone());
+    EXPECT_TRUE(settings.inUse);
+    EXPECT_FALSE(area.changingElsewhere());
+    EXPECT_TRUE(log.seen.empty());
+    EXPECT_TRUE(othersCanLockTheFile());
+    ASSERT_TRUE(area.lockFile());  // no rewrite's: others may have the table open
+    EXPECT_FALSE(area.lockFileAlone());
+    EXPECT_FALSE(othersCanLockTheFile());
+    area.unlock();
+    EXPECT_TRUE(othersCanLockTheFile());
+    const OtherProgram changing([&](WorkArea& a) { return a.use(table) && a.lockRecord(); });
+    ASSERT_TRUE(changing.held());
+    EXPECT_TRUE(area.changingElsewhere());
 }
 
 // An index built again is a new file: a user who has the old one open would

@@ -130,7 +130,8 @@ namespace mq::test {
 namespace {
 
 // Another xBase program is changing a video (it holds that record's lock)
-// or adding one (it holds the append lock) when an item that rewrites the
+// or adding one (it holds the append lock), or a program only has the
+// catalogue open (it holds its open mark), when an item that rewrites the
 // catalogue is chosen: the item waits a while and then says so, the
 // catalogue stays as it was, and the run goes on (where it ended with
 // "EXCLUSIVE REQUIRED").
@@ -138,6 +139,8 @@ struct BusyCase {
     const char* name;
     char item;
     uint64_t lockedByte;  // held by the other program
+    locks::Kind kind = locks::Write;
+    const char* message = "Another Program Is Changing The Catalogue!";
 };
 void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.name; }
 
@@ -155,13 +158,14 @@ TEST_P(RewriteWhileAnotherProgramChanges, SaysSoAndLeavesTheCatalogueAlone) {
     const std::string indexBefore = fileText(indexFile());
     const int other = ::open(tableFile().c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(other, 0);
-    ASSERT_TRUE(locks::take(other, locks::Write, GetParam().lockedByte));
+    ASSERT_TRUE(locks::take(other, GetParam().kind, GetParam().lockedByte));
     term().type(std::string(1, GetParam().item));
     term().snapshot("busy");
     term().type(" ");
     runUtilities();
     ::close(other);
-    EXPECT_TRUE(showsAt("busy", 11, 19, "Another Program Is Changing The Catalogue!"));
+    const std::string message = GetParam().message;
+    EXPECT_TRUE(showsAt("busy", 11, static_cast<int>(80 - message.size()) / 2, message));
     EXPECT_EQ(inRecordOrder(), before);
     EXPECT_EQ(fileText(indexFile()), indexBefore);
 }
@@ -172,7 +176,13 @@ INSTANTIATE_TEST_SUITE_P(Items, RewriteWhileAnotherProgramChanges,
                                            BusyCase{"g", 'g', locks::recordByte(1)},
                                            BusyCase{"TitleOrderWhileAppending", 't', locks::kHeaderByte},
                                            BusyCase{"BuildForSpeedWhileAppending", 'b', locks::kHeaderByte},
-                                           BusyCase{"GhostBusterWhileAppending", 'g', locks::kHeaderByte}),
+                                           BusyCase{"GhostBusterWhileAppending", 'g', locks::kHeaderByte},
+                                           BusyCase{"TitleOrderWhileOpenElsewhere", 't', locks::kOpenByte, locks::Read,
+                                                    "The Catalogue Is In Use By Another Program!"},
+                                           BusyCase{"BuildForSpeedWhileOpenElsewhere", 'b', locks::kOpenByte,
+                                                    locks::Read, "The Catalogue Is In Use By Another Program!"},
+                                           BusyCase{"GhostBusterWhileOpenElsewhere", 'g', locks::kOpenByte, locks::Read,
+                                                    "The Catalogue Is In Use By Another Program!"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Build For Speed puts the packed catalogue in place and then sorts it into
@@ -209,3 +219,4 @@ TEST_F(UtilityTest, BuildForSpeedKeepsTheCatalogueLockedFromThePackToTheSort) {
 
 }  // namespace
 }  // namespace mq::test
+

@@ -70,6 +70,7 @@ public:
     uint8_t codePageMark() const { return codePageMark_ ? codePageMark_ : kCodePage437Mark; }
     bool hasMemo() const;
     io::File& file() { return file_; }
+    const io::File& file() const { return file_; }
     const std::filesystem::path& path() const { return file_.path(); }
 
     // Record n (1..count), valid until the next call. Throws FailureError

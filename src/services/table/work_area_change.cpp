@@ -272,6 +272,26 @@ bool WorkArea::lockFile() {
     return locked;
 }
 
+bool WorkArea::lockFileAlone() {
+    Impl& a = *impl_;
+    const bool lockedBefore = a.fileLocked;
+    if (!lockFile()) return false;
+    if (a.mode == OpenMode::Exclusive || a.alone) return true;
+    a.alone = locks::take(a.dbf.file().fd(), locks::Write, locks::kOpenByte);
+    if (a.alone) return true;
+    if (!lockedBefore) {
+        locks::release(a.dbf.file().fd(), locks::kFileStart, locks::kFileLength);
+        a.fileLocked = false;
+    }
+    a.settings.inUse = true;
+    return false;
+}
+
+bool WorkArea::changingElsewhere() const {
+    const Impl& a = *impl_;
+    return a.isOpen() && locks::changingElsewhere(a.dbf.file().fd());
+}
+
 void WorkArea::unlock() {
     Impl& a = *impl_;
     if (!a.isOpen()) return;
@@ -281,6 +301,8 @@ void WorkArea::unlock() {
     a.lockedRecords.clear();
     if (a.fileLocked) locks::release(fd, locks::kFileStart, locks::kFileLength);
     a.fileLocked = false;
+    if (a.alone) locks::take(fd, locks::Read, locks::kOpenByte);
+    a.alone = false;
 }
 
 }  // namespace mq

@@ -63,6 +63,7 @@ struct WorkArea::Impl {
     Filter filter;
     std::vector<uint32_t> lockedRecords;
     bool fileLocked = false;
+    bool alone = false;  // with fileLocked: the open mark taken for this area alone (lockFileAlone)
     bool holdingHeader = false;  // appends held back while others cannot append
     // Records appended under the append lock, their keys not yet in the
     // indexes: commit() adds them to the indexes as the other users left

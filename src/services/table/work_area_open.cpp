@@ -174,6 +174,7 @@ void WorkArea::Impl::reopenAfterReplace(Dbf* placed) {
     const fs::path keepHost = host;
     const OpenMode keepMode = mode;
     const bool keepFileLock = fileLocked;  // on the placed file: commitRewrite() took it there
+    const bool keepAlone = alone;          // likewise the open mark, for this area alone
     Filter keepFilter = filter;
     // The table and every open index are new files, already on the disk; the
     // old ones' unwritten pages are worthless, so they are let go, not synced
@@ -186,6 +187,7 @@ void WorkArea::Impl::reopenAfterReplace(Dbf* placed) {
         dbf = std::move(*placed);
         adoptTable(keepName, keepHost, keepMode);
         fileLocked = keepFileLock;
+        alone = keepAlone;
     } else {
         openTable(keepName, keepMode);
     }
@@ -257,6 +259,7 @@ void WorkArea::Impl::abandonTable() {
     dbf.abandon();  // closing the descriptor drops every lock it held
     lockedRecords.clear();
     fileLocked = false;
+    alone = false;
     holdingHeader = false;
     unindexed.clear();
     keysPending = 0;
@@ -286,7 +289,7 @@ void WorkArea::Impl::takeExclusive(const char* model) {
 }
 
 void WorkArea::Impl::dropExclusive() {
-    if (mode == OpenMode::Shared && isOpen()) locks::take(dbf.file().fd(), locks::Read, locks::kOpenByte);
+    if (mode == OpenMode::Shared && isOpen() && !alone) locks::take(dbf.file().fd(), locks::Read, locks::kOpenByte);
 }
 
 // --- the public face ----------------------------------------------------
