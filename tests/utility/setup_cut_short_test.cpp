@@ -118,6 +118,7 @@ void prepare(ProgramDriver& p, const SetUpCase& c) {
 // How the run ends at the step: killed, or the power cut as well (which
 // loses what was written and not flushed since).
 enum class Cut { Kill, Power };
+void PrintTo(Cut how, std::ostream* os) { *os << (how == Cut::Kill ? "killed" : "power cut"); }
 
 bool runCutShort(ProgramDriver& p, const SetUpCase& c, Cut how, long step) {
     const auto flow = [&] {
