@@ -2,15 +2,12 @@
 // at every write, flush and rename in turn (the process ends there, as a kill
 // or a power cut ends it), then the program's own start-up: table, index and title count agree, every video stored
 // before the flow is still there (also as dbfread reads the table), and no file is left half made.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <limits>
 #include <set>
 
-#include "services/table/file_io.h"
 #include "support/child_process.h"
+#include "support/cut_short.h"
 #include "support/flow/shell_script.h"
 #include "support/flow/video_flow_fixture.h"
 #include "utility/utilities.h"
@@ -126,34 +123,10 @@ void prepareThreeVideos(ProgramDriver& p, const FlowCase& c) {
     if (c.prepare) c.prepare(p);
 }
 
-// The live titles as Debian's dbfread reads them, one a line.
-std::set<std::string> titlesReadByDbfread(ProgramDriver& p) {
-    const ChildRun read = runChild({"/usr/bin/python3", "-c",
-                                    "import dbfread\nfor r in dbfread.DBF('VIDEO.dat'): print(r['TITLE'].rstrip())"},
-                                   p.home());
-    EXPECT_EQ(read.exitCode, 0) << read.err;
-    std::set<std::string> out;
-    size_t start = 0;
-    for (size_t end; (end = read.out.find('\n', start)) != std::string::npos; start = end + 1)
-        out.insert(read.out.substr(start, end - start));
-    return out;
-}
-
-std::set<std::string> fileNames(const std::filesystem::path& dir) {
-    std::set<std::string> out;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) out.insert(entry.path().filename().string());
-    return out;
-}
-
 // Runs the flow in a child process that ends at the chosen write; true when
 // it got there (false: the flow finished first).
-bool cutShortAt(ProgramDriver& p, const FlowCase& c, long write) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        io::setFaultHook([write](long n) {
-            if (n >= write) ::_exit(3);
-            return false;
-        });
+bool flowCutShortAt(ProgramDriver& p, const FlowCase& c, long write) {
+    return cutShortAt(write, [&] {
         c.keys(p.term());
         p.runFlow([&c](State& st) {
             // What the main menu hands a flow: the catalogue open, erased videos skipped.
@@ -161,11 +134,7 @@ bool cutShortAt(ProgramDriver& p, const FlowCase& c, long write) {
             openCatalogue(st);
             c.flow(st);
         });
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 3;
+    });
 }
 
 TEST_P(FlowCutShort, TheNextStartFindsTheCatalogueAgreeing) {
@@ -176,7 +145,7 @@ TEST_P(FlowCutShort, TheNextStartFindsTheCatalogueAgreeing) {
     {
         ProgramDriver p;
         prepareThreeVideos(p, c);
-        ASSERT_FALSE(cutShortAt(p, c, std::numeric_limits<long>::max()));
+        ASSERT_FALSE(flowCutShortAt(p, c, std::numeric_limits<long>::max()));
         filesMade = fileNames(p.home());
     }
     long write = 1;
@@ -185,7 +154,7 @@ TEST_P(FlowCutShort, TheNextStartFindsTheCatalogueAgreeing) {
         ProgramDriver p;
         prepareThreeVideos(p, c);
         const std::set<std::string> filesBefore = fileNames(p.home());
-        cut = cutShortAt(p, c, write);
+        cut = flowCutShortAt(p, c, write);
 
         pressTitleKey(p.term());
         p.term().snapshot("menu");
@@ -194,7 +163,8 @@ TEST_P(FlowCutShort, TheNextStartFindsTheCatalogueAgreeing) {
         const std::set<std::string> live = liveTitles(p);
         EXPECT_TRUE(live == kBefore || live == c.after) << live.size() << " live videos";
         if (dbfread) {
-            EXPECT_EQ(titlesReadByDbfread(p), live);
+            const std::vector<std::string> read = fieldReadByDbfread(p.home(), "VIDEO.dat", "TITLE");
+            EXPECT_EQ(std::set<std::string>(read.begin(), read.end()), live);
         }
         const std::string count = std::to_string(live.size());
         EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:" + std::string(7 - count.size(), ' ') + count));
