@@ -3,6 +3,8 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "app/catalogue_files.h"
 #include "app/screen_helpers.h"
@@ -109,6 +111,44 @@ bool refuseFileName(State& st, WorkArea& settings) {
     return true;
 }
 
+// The edited fields of the settings record, by name.
+using SettingValues = std::vector<std::pair<const char*, std::string>>;
+
+SettingValues editedValues(const WorkArea& settings) {
+    SettingValues values;
+    for (const SettingField& f : kFields) values.emplace_back(f.field, settings.str(f.field));
+    return values;
+}
+
+void putValues(WorkArea& settings, const SettingValues& values) {
+    for (const auto& [field, value] : values) settings.replace(field, value);
+}
+
+// What COLOUR.SET holds on the disk, read in a work area of its own (the
+// main one holds the record as edited). Empty when it cannot be read.
+SettingValues storedValues(State& st) {
+    const int editing = st.db.currentNumber();
+    SettingValues values;
+    if (WorkArea* spare = st.db.selectFree(); spare && spare->use("COLOUR.SET")) {
+        spare->goTop();
+        values = editedValues(*spare);
+        spare->close();
+    }
+    st.db.select(editing);
+    return values;
+}
+
+// The settings may name the new data files (another drive or name): they
+// reach the disk only once the files are there, so a kill on the way leaves
+// them naming the data files in use before, not files never made. Until
+// then the record holds what the disk does.
+void createDataFilesForTyped(State& st, WorkArea& settings) {
+    const SettingValues typed = editedValues(settings);
+    putValues(settings, storedValues(st));
+    createDataFiles(st);
+    putValues(settings, typed);
+}
+
 }  // namespace
 
 bool checkStoredFileName(State& st) {
@@ -198,7 +238,7 @@ void COLOUR(State& st) {
         if (st.XX == "Z" && dat == "Z")
             message(st, "You Can Not Specify 'Z' As The Default Data Drive!", "{Try Again}");
         if (st.XX == "Z" && dat != "Z") {
-            createDataFiles(st);
+            createDataFilesForTyped(st, area);
             st.XX = " ";
         }
         if (dat != "Z") return;

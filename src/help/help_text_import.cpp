@@ -27,9 +27,11 @@ enum class Scan { Read, Empty, NotOpened, NoRoom };
 Scan scan(Request& r, const fs::path& file, WorkArea& lines, int& dosNumber) {
     PlainFile f;
     std::error_code ec;
-    const bool folder = fs::is_directory(file, ec);
-    if (folder || !f.open(file.string())) {
-        dosNumber = dosError(folder ? EISDIR : f.lastError(), file);
+    // Only a plain file is read: a folder cannot be, and the open of a
+    // named pipe would wait for a writer that may never come.
+    const bool notAFile = fs::exists(file, ec) && !fs::is_regular_file(file, ec);
+    if (notAFile || !f.open(file.string())) {
+        dosNumber = dosError(notAFile ? EISDIR : f.lastError(), file);
         return Scan::NotOpened;
     }
     const long long length = f.length();

@@ -123,19 +123,6 @@ void prepareThreeVideos(ProgramDriver& p, const FlowCase& c) {
     if (c.prepare) c.prepare(p);
 }
 
-// The live titles as Debian's dbfread reads them, one a line.
-std::set<std::string> titlesReadByDbfread(ProgramDriver& p) {
-    const ChildRun read = runChild({"/usr/bin/python3", "-c",
-                                    "import dbfread\nfor r in dbfread.DBF('VIDEO.dat'): print(r['TITLE'].rstrip())"},
-                                   p.home());
-    EXPECT_EQ(read.exitCode, 0) << read.err;
-    std::set<std::string> out;
-    size_t start = 0;
-    for (size_t end; (end = read.out.find('\n', start)) != std::string::npos; start = end + 1)
-        out.insert(read.out.substr(start, end - start));
-    return out;
-}
-
 // Runs the flow in a child process that ends at the chosen write; true when
 // it got there (false: the flow finished first).
 bool flowCutShortAt(ProgramDriver& p, const FlowCase& c, long write) {
@@ -176,7 +163,8 @@ TEST_P(FlowCutShort, TheNextStartFindsTheCatalogueAgreeing) {
         const std::set<std::string> live = liveTitles(p);
         EXPECT_TRUE(live == kBefore || live == c.after) << live.size() << " live videos";
         if (dbfread) {
-            EXPECT_EQ(titlesReadByDbfread(p), live);
+            const std::vector<std::string> read = fieldReadByDbfread(p.home(), "VIDEO.dat", "TITLE");
+            EXPECT_EQ(std::set<std::string>(read.begin(), read.end()), live);
         }
         const std::string count = std::to_string(live.size());
         EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:" + std::string(7 - count.size(), ' ') + count));

@@ -62,6 +62,10 @@ const WriteCase kWrites[] = {
     {"IndexesBuiltAtSetUp", true, {key::Esc}, true},
 };
 
+// How the process ends: a kill keeps what was written, a power cut also
+// loses what was not flushed since.
+enum class Cut { Kill, Power };
+
 struct WriteRun {
     WriteCase write;
     Cut cut;
@@ -219,7 +223,8 @@ TEST_P(HelpWriteCutShort, TheNextStartShowsTheOldOrTheNewEntry) {
         ProgramDriver p;
         prepare(p, c);
         const std::set<std::string> filesBefore = fileNames(p.home());
-        cut = cutShortAt(step, [&] { writeFlow(p, c); }, how, p.home());
+        const auto flow = [&] { writeFlow(p, c); };
+        cut = how == Cut::Kill ? cutShortAt(step, flow) : powerCutAt(p.home(), step, flow);
 
         pressTitleKey(p.term());
         p.term().press(key::F10);

@@ -1,6 +1,7 @@
 // The help text import from inside the entry editor: the dialog, the line
 // list with its marking, Enter imports, Esc, the messages, and nothing left
 // behind in the directory.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -134,6 +135,7 @@ TEST_P(ImportRefused, AsksToTryAnother) {
     std::ofstream(p.home() / "Empty.txt");
     std::ofstream(p.home() / "Locked" / "Secret.txt") << "x";
     fs::permissions(p.home() / "Locked" / "Secret.txt", fs::perms::none);
+    ASSERT_EQ(::mkfifo((p.home() / "Pipe").c_str(), 0600), 0);  // an open of it waits for a writer
     keys({key::F4, key::F7});
     term().type(GetParam().typed);
     keys({key::Enter});
@@ -152,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Messages, ImportRefused,
                          ::testing::Values(Refusal{"NotFound", "T:\\NONE.TXT", "File not found.  "},
                                            Refusal{"Empty", "empty.txt", "File is empty.  "},
                                            Refusal{"AccessDenied", "T:\\LOCKED\\SECRET.TXT", "Can't open file, DOS error 5.  "},
-                                           Refusal{"AFolder", "T:\\DRAFTS", "Can't open file, DOS error 5.  "}),
+                                           Refusal{"AFolder", "T:\\DRAFTS", "Can't open file, DOS error 5.  "},
+                                           Refusal{"APipe", "T:\\PIPE", "Can't open file, DOS error 5.  "}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The work table of lines cannot be made (a folder holds its name): the

@@ -1,40 +1,64 @@
 #include "support/cut_short.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <memory>
-
 #include "services/table/file_io.h"
+#include "support/child_process.h"
 #include "support/power_cut.h"
 
 namespace mq::test {
 
-namespace {
-constexpr int kCutShort = 3;  // the child's exit code at the cut
-}
-
-bool cutShortAt(long step, const std::function<void()>& body, Cut how, const std::filesystem::path& dir) {
+bool cutShortAt(long step, const std::function<void()>& run) {
     const pid_t child = ::fork();
     if (child == 0) {
-        std::unique_ptr<PowerCut> power;
-        if (how == Cut::Power) power = std::make_unique<PowerCut>(dir, step);
-        io::setFaultHook([step, &power](long n) {
-            if (n < step) return false;
-            if (power) power->cut();
-            ::_exit(kCutShort);
+        io::setFaultHook([step](long n) {
+            if (n >= step) ::_exit(3);
+            return false;
         });
-        body();
+        run();
         ::_exit(0);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == kCutShort;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 3;
+}
+
+bool powerCutAt(const std::filesystem::path& dir, long step, const std::function<void()>& run) {
+    return cutShortAt(step, [&] {
+        PowerCut power(dir, step);
+        // The cut comes at the step itself: nothing of the run goes on after it.
+        io::setFaultHook([&power, step](long n) {
+            if (n >= step) {
+                power.cut();
+                ::_exit(3);
+            }
+            return false;
+        });
+        run();
+    });
 }
 
 std::set<std::string> fileNames(const std::filesystem::path& dir) {
     std::set<std::string> out;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) out.insert(entry.path().filename().string());
+    return out;
+}
+
+std::vector<std::string> fieldReadByDbfread(const std::filesystem::path& dir, const std::string& table,
+                                            const std::string& field) {
+    const ChildRun read = runChild({"/usr/bin/python3", "-c",
+                                    "import sys, dbfread\n"
+                                    "for r in dbfread.DBF(sys.argv[1], encoding='latin-1', char_decode_errors='strict'):"
+                                    " print(r[sys.argv[2]].rstrip())",
+                                    table, field},
+                                   dir);
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t end; (end = read.out.find('\n', start)) != std::string::npos; start = end + 1)
+        out.push_back(read.out.substr(start, end - start));
     return out;
 }
 

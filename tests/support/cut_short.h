@@ -1,26 +1,30 @@
-// A flow ended at a chosen write, flush or rename of the engine's file layer,
-// in a child process, the way a kill or a power cut ends the program there:
-// the parent then starts again and looks at what the disk holds.
+// A run cut short at a chosen write, flush or rename of the engine's file
+// layer, as a kill ends the program there: the run goes on in a child
+// process, which ends at that step; the parent then looks at what the files
+// hold, with the program and with an independent reader.
 #pragma once
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace mq::test {
 
-enum class Cut {
-    Kill,   // the process ends; everything written so far is on the disk
-    Power,  // the machine stops: what was not flushed since is lost too
-};
+// Runs run in a child process that ends at write, flush or rename number
+// step (from 1); true when it got there (false: run finished first).
+bool cutShortAt(long step, const std::function<void()>& run);
 
-// Runs body in a child process that ends at step `step` (counted from 1);
-// true when it got there, false when body finished first. A power cut puts
-// back in each file of dir what the disk would hold at that moment.
-bool cutShortAt(long step, const std::function<void()>& body, Cut how = Cut::Kill,
-                const std::filesystem::path& dir = {});
+// The same ended by a power cut: the files in dir also lose what was
+// written to them and not flushed since (see PowerCut).
+bool powerCutAt(const std::filesystem::path& dir, long step, const std::function<void()>& run);
 
-// The names of the entries of a directory.
+// The names of the files in dir.
 std::set<std::string> fileNames(const std::filesystem::path& dir);
+
+// One field of every record not marked deleted, as python3-dbfread reads
+// the table in dir (trailing blanks dropped); a failed read fails the test.
+std::vector<std::string> fieldReadByDbfread(const std::filesystem::path& dir, const std::string& table,
+                                            const std::string& field);
 
 }  // namespace mq::test
