@@ -2,6 +2,7 @@
 // (python3-dbf) with other widths, an extra field and missing ones, appended
 // with the fields matched by name, the folder typed the DOS or the Linux way.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -149,6 +150,22 @@ TEST_F(Upgrade, AnOlderTableThatCannotBeOpenedGoesToTheOpenErrorHandling) {
               }).exitCode,
               1);
     EXPECT_TRUE(showsAt("failed", 0, 0, "Can't Find Drive/File(C:/NOWHERE/OLD.DAT)! {R}etry,{A}bort,{C}reate/Change?"));
+    EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{1, "Alien"}}));
+}
+
+// A named pipe where the older table should be: its open would wait for a
+// writer. It is refused as a file that cannot be opened, and nothing comes in.
+TEST_F(Upgrade, APipeInPlaceOfTheOlderTableIsRefused) {
+    ASSERT_EQ(::mkfifo((p.home() / "OLDVIDS" / "PIPE.DAT").c_str(), 0600), 0);
+    typeLocation("C:\\OLDVIDS", "PIPE");
+    term().snapshot("failed");
+    term().type("A");  // Abort
+    EXPECT_EQ(run([](State& s) {
+                  keyboard("u");
+                  mainMenu(s);
+              }).exitCode,
+              1);
+    EXPECT_TRUE(showsAt("failed", 0, 0, "Can't Find Drive/File(C:/OLDVIDS/PIPE.DAT)! {R}etry,{A}bort,{C}reate/Change?"));
     EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{1, "Alien"}}));
 }
 

@@ -66,9 +66,21 @@ bool File::open(const std::filesystem::path& path, Mode mode) {
         case Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
         case OpenOrCreate: flags |= O_RDWR | O_CREAT; break;
     }
-    fd_ = ::open(path.c_str(), flags, 0644);
+    // Only a plain file holds a table, an index or a memo file. Opened
+    // without waiting, so that a named pipe of that name (whose open would
+    // wait for a writer) is refused like any other file that is not one.
+    fd_ = ::open(path.c_str(), flags | O_NONBLOCK, 0644);
     path_ = path;
-    return fd_ >= 0;
+    if (fd_ < 0) return false;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int why = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        close();
+        errno = why;
+        return false;
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    return true;
 }
 
 void File::close() {
