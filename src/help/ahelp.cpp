@@ -97,6 +97,7 @@ int AHELP(State& st, const std::string& file, double, const std::string& options
     if (opt.base.empty()) return 0;
     st.HELPCODE.clear();
     st.HELPOPTN = std::move(opt);
+    help::eraseLeftWorkTable();
     // A table that cannot be made now is tried again by every request.
     if (help::tableMissing(*st.HELPOPTN) && !help::createHelpTable(*st.HELPOPTN)) return -1;
     if (help::indexesMissing(*st.HELPOPTN) && !help::buildHelpIndexes(st.db, *st.HELPOPTN)) return -1;

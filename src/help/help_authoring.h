@@ -29,5 +29,8 @@ void HELPLOAD(Request& r, std::string& text);
 // list. Returns the lines imported (each ended with CR LF); message is empty
 // on success, else one of the import's messages.
 std::string HELPIMPT(Request& r, const std::string& file, std::string& message);
+// The work table of lines that an import cut short (a kill, a power cut)
+// left in the program directory, erased; at set-up, when no import runs.
+void eraseLeftWorkTable();
 
 }  // namespace mq::help

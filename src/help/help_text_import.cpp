@@ -155,17 +155,19 @@ std::string lineList(Request& r, WorkArea& lines) {
 // its own message.
 bool makeWorkTable() {
     const FailureHandlerScope quiet([](const Failure&) { return false; });
-    eraseFile(kWorkTable);
+    eraseTable(kWorkTable);
     return createTable(kWorkTable, {{"MARK", 'C', 1, 0}, {"LINE", 'C', 76, 0}});
 }
 
 void eraseWorkTable(WorkArea* lines) {
     const FailureHandlerScope quiet([](const Failure&) { return false; });
     if (lines) lines->close();
-    eraseFile(kWorkTable);
+    eraseTable(kWorkTable);
 }
 
 }  // namespace
+
+void eraseLeftWorkTable() { eraseWorkTable(nullptr); }
 
 std::string HELPIMPT(Request& r, const std::string& file, std::string& message) {
     if (!makeWorkTable()) {

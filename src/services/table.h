@@ -284,6 +284,10 @@ bool verifyTableFile(std::string_view path, std::string* why = nullptr);
 // --- files ---------------------------------------------------------------
 bool fileExists(std::string_view path);
 bool eraseFile(std::string_view path);
+// Erases a table without indexes that the program keeps for its own work,
+// with the change mark that writing it keeps beside it: a kill in the middle
+// of the work leaves both. Not for a table another program may have open.
+bool eraseTable(std::string_view path);
 bool renameFile(std::string_view from, std::string_view to);
 // Free bytes on the file system that holds path (its directory when the file
 // does not exist yet); -1 when the drive is not ready.

@@ -177,6 +177,16 @@ TEST_F(Import, AWorkTableThatCannotBeMadeAsksToTryAnother) {
     EXPECT_EQ(after, before);
 }
 
+// An import cut short (a kill) left the work table and its change mark: the
+// set-up at the next start erases both.
+TEST_F(Import, AWorkTableLeftByAnImportCutShortIsErasedAtSetUp) {
+    std::ofstream(p.home() / "_F_L_V_U.DBF") << "left";
+    std::ofstream(p.home() / "_F_L_V_U.DBF.dirty") << "";
+    setUp("/B2/C1/D1/E1/M1/S1");
+    EXPECT_FALSE(fs::exists(p.home() / "_F_L_V_U.DBF"));
+    EXPECT_FALSE(fs::exists(p.home() / "_F_L_V_U.DBF.dirty"));
+}
+
 // The program directory fills while the file's lines go into the work
 // table: the dialog says the work file could not be made and asks again,
 // the editor keeps its text, a smaller file then imports, and nothing is

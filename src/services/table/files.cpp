@@ -9,6 +9,7 @@
 
 #include "services/table.h"
 #include "services/table/file_io.h"
+#include "services/table/session_mark.h"
 
 namespace mq {
 namespace fs = std::filesystem;
@@ -22,6 +23,15 @@ bool fileExists(std::string_view path) {
 bool eraseFile(std::string_view path) {
     auto host = hostPath(path);
     return host && ::unlink(host->c_str()) == 0;
+}
+
+bool eraseTable(std::string_view path) {
+    auto host = hostPath(path);
+    if (!host) return false;
+    // The mark first: a kill between the two leaves a table that the next
+    // erase still finds, never a mark without its table.
+    ::unlink(SessionMark::of(*host).c_str());
+    return ::unlink(host->c_str()) == 0;
 }
 
 bool renameFile(std::string_view from, std::string_view to) {
