@@ -67,8 +67,6 @@ std::string destination() {
 
 bool isOpen() { return stream().fd >= 0 || stream().job; }
 
-extern "C" char** environ;
-
 // The command runs as popen() would run it, but what it writes (lp's
 // "request id is ...", a shell's "not found") goes to a file of its own:
 // on the terminal it would write over the screen. The error number when it
