@@ -29,7 +29,7 @@ struct Stream {
     std::string openOn;  // the destination of the open stream
     int fd = -1;
     pid_t command = -1;  // for "|command": its shell, fd the pipe to it
-    int said = -1;       // what the command writes, kept off the terminal
+    int said = -1;       // the command's errors, kept off the terminal
     std::unique_ptr<RenderedPrintJob> job;  // for a rendered destination
     // Every byte the rendered run has taken so far. A job that fails goes
     // with its partial file, and the next one renders the run from its start.
@@ -68,9 +68,11 @@ std::string destination() {
 bool isOpen() { return stream().fd >= 0 || stream().job; }
 
 // The command runs as popen() would run it, but what it writes (lp's
-// "request id is ...", a shell's "not found") goes to a file of its own:
-// on the terminal it would write over the screen. The error number when it
-// cannot be started, else 0.
+// "request id is ...", a shell's "not found") is kept off the terminal,
+// where it would write over the screen: its output goes nowhere (a command
+// that passes the run on, `|cat`, would otherwise fill memory with it), its
+// errors to a file of their own, for the failure that tells of them. The
+// error number when it cannot be started, else 0.
 int startCommand(const std::string& commandLine) {
     Stream& s = stream();
     int ends[2];
@@ -85,7 +87,7 @@ int startCommand(const std::string& commandLine) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, said, 1);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, said, 2);
     std::string shell = "sh", dashC = "-c", line = commandLine;
     char* argv[] = {shell.data(), dashC.data(), line.data(), nullptr};
