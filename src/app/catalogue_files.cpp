@@ -108,11 +108,14 @@ void rebuildIndexIfNeeded(State& st, WorkArea& area) {
 }  // namespace
 
 double videosIn(WorkArea& area) {
+    // Straight through the file in record order: a jump to each record
+    // number reads it afresh, ten seconds at start-up for a million videos.
+    const int order = area.order();
+    area.setOrder(0);
     double videos = 0;
-    for (uint32_t n = 1; n <= area.reccount(); ++n) {
-        area.go(n);
+    for (area.goTop(); !area.eof(); area.skip())
         if (!area.deleted()) ++videos;
-    }
+    area.setOrder(order);
     return videos;
 }
 
