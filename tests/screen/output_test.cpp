@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -233,6 +235,36 @@ TEST_F(Output, APipedRunIsGivenToTheCommandAsTheRunEnds) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].info(), "printer error");
     EXPECT_NE(failures[0].detail.find("status 3"), std::string::npos) << failures[0].detail;
+}
+
+// What a print command says (lp's "request id is ...", a shell's "not
+// found") stays off the program's terminal, where it would write over the
+// screen; when the command fails, the failure tells what it said.
+TEST_F(Output, APrintCommandSaysNothingOnTheTerminal) {
+    std::vector<Failure> failures;
+    setFailureHandler([&](const Failure& f) {
+        failures.push_back(f);
+        return false;
+    });
+    setPrint(true);
+    setConsole(false);
+    const std::string terminal = dir.file("terminal");
+    const int kept[2] = {::dup(1), ::dup(2)};
+    const int shown = ::open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(shown, 1);
+    ::dup2(shown, 2);
+    for (const char* command : {"|cat > /dev/null; echo request id is lp-1", "|cat > /dev/null; echo no such printer >&2; exit 1"}) {
+        setPrinterDestination(command);
+        const PrintRunScope scope("Listing");
+        qqout("x");
+    }
+    ::dup2(kept[0], 1);
+    ::dup2(kept[1], 2);
+    for (const int fd : {kept[0], kept[1], shown}) ::close(fd);
+    setFailureHandler(nullptr);
+    EXPECT_EQ(contents(terminal), "");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].detail.find("no such printer"), std::string::npos) << failures[0].detail;
 }
 
 // Whether SIGPIPE is ignored in a process, from its status.

@@ -110,6 +110,25 @@ TEST_F(Upgrade, EscInTheFileNameGivesUp) {
     EXPECT_EQ(titleCount(), 1);
 }
 
+// The data files in use named as the older ones (the folder they are in, a
+// name in another letter case): every video would come in a second time.
+// The user is told so, and nothing comes in.
+using UpgradeFromTheCatalogue = UtilityTest;
+
+TEST_F(UpgradeFromTheCatalogue, IsRefusedAndBringsNothingIn) {
+    addVideos({{1, "Alien"}, {2, "Brazil"}});
+    term().type("u");
+    field("C:\\");
+    field("video");
+    term().snapshot("refused");
+    term().type(" ");
+    runUtilities();
+    EXPECT_TRUE(showsAt("refused", 11, 16, "Those Are The Data Files In Use, Not Older Ones!"));
+    EXPECT_TRUE(showsAt("refused", 12, 28, "{Nothing Was Brought In}"));
+    EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{1, "Alien"}, {2, "Brazil"}}));
+    EXPECT_EQ(titleCount(), 2);
+}
+
 // Another xBase program is adding a video (it holds the append lock), or
 // holds the whole file (to pack or rewrite it): the upgrade waits a while
 // and then says so, brings nothing in, and the run goes on (where it ended
