@@ -1,5 +1,7 @@
 #include "app/catalogue_files.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -106,11 +108,14 @@ void rebuildIndexIfNeeded(State& st, WorkArea& area) {
 }  // namespace
 
 double videosIn(WorkArea& area) {
+    // Straight through the file in record order: a jump to each record
+    // number reads it afresh, ten seconds at start-up for a million videos.
+    const int order = area.order();
+    area.setOrder(0);
     double videos = 0;
-    for (uint32_t n = 1; n <= area.reccount(); ++n) {
-        area.go(n);
+    for (area.goTop(); !area.eof(); area.skip())
         if (!area.deleted()) ++videos;
-    }
+    area.setOrder(order);
     return videos;
 }
 
@@ -175,13 +180,25 @@ bool catalogueFreeToReplace(State& st) {
     return free;
 }
 
+namespace {
+// The largest whole number the settings field holds (five digits as shipped).
+double largestIn(const WorkArea& area, const std::string& field) {
+    const int at = area.fieldIndex(field);
+    if (at < 0) return 0;
+    return std::pow(10.0, area.fields()[static_cast<size_t>(at)].len) - 1;
+}
+}  // namespace
+
 void setTitleCount(State& st, double count) {
     WorkArea& area = st.main();
     area.close();
     if (area.use("COLOUR.SET")) {
         area.goTop();
-        area.replace("FET", count);
-        st.FET = area.num("FET");
+        // A catalogue that outgrows the field keeps its true count for the
+        // run (the start-up counts the videos again); the file keeps the
+        // largest count it holds rather than stopping on an overflow.
+        const double stored = std::min(count, largestIn(area, "FET"));
+        st.FET = area.replace("FET", stored) ? count : area.num("FET");
     }
     openCatalogue(st);
 }

@@ -54,7 +54,7 @@ bool catalogueFreeToReplace(State& st);
 // Stores a new title count: closes the video table, writes FET in COLOUR.SET,
 // copies it into st.FET and opens the catalogue again (on its first record).
 void setTitleCount(State& st, double count);
-// The videos of the table: its records not marked deleted.
+// The videos of the table (no filter in force): its records not marked deleted.
 double videosIn(WorkArea& area);
 
 // Record field bound to an input field of the form (the current record of

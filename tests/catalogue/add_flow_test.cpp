@@ -165,6 +165,21 @@ TEST_F(VideoFlowTest, AddWordWrapRejoinsAWordCutAtTheLineEnd) {
     EXPECT_EQ(trimRight(area.str("COM2")), "splitting words");
 }
 
+// The stored title count holds five digits. A catalogue of 99,999 videos
+// takes its next one: the run goes on with the true count, and the stored
+// count stays at the largest it holds.
+TEST_F(VideoFlowTest, AddPastTheLargestStoredTitleCountGoesOn) {
+    addVideos({{1, "Existing"}});
+    p.setSetting("COLOUR.SET", "FET", 99999.0);
+    st->FET = 99999;
+    enterAlien(*this);
+    answer('N');
+    EXPECT_EQ(run(VIDADD).ending, ProgramDriver::Ending::Returned);
+    EXPECT_EQ(st->FET, 100000);
+    EXPECT_EQ(titleCount(), 99999);
+    EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{kBefore, {7, "Alien", false}}));
+}
+
 TEST_F(VideoFlowTest, AddCardAndQuestionAreLaidOut) {
     term().snapshot("card");
     field("7");
