@@ -218,12 +218,20 @@ TEST(DamageDuringTheRun, TheIndexIsBuiltAgainAndTheMenuComesBack) {
     p.term().type("e");     // by tape number: a seek down to the last leaf
     p.term().type("400\r");
     p.term().snapshot("damaged");
+    p.term().press(key::F10);  // help on the notice, not on the screen it cut short
+    p.term().snapshot("damaged help");
+    p.term().press(key::Esc);
     p.term().type(" ");
     p.term().snapshot("menu");
     p.term().press(key::Esc);
     EXPECT_TRUE(endedWith(p.runFlow([](State& s) { mainMenu(s); }), 0));
 
     EXPECT_TRUE(shows(p.term(), "damaged", 11, 24, "The Catalogue Index Is Damaged!"));
+    bool helped = false;
+    for (int row = 0; row < 25; ++row)
+        helped = helped ||
+                 p.term().snapshotRow("damaged help", row).find("Help on DATA FILE FAILURE") != std::string::npos;
+    EXPECT_TRUE(helped);
     EXPECT_TRUE(shows(p.term(), "menu", 1, 3, "}Moviquarium{"));
     EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:    400"));
     Workspace db;
