@@ -1,10 +1,13 @@
 // Item 11, Upgrade To 7.50: the records of a catalogue kept by an older
 // version appended to this one, fields matched by name.
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "app/catalogue_files.h"
 #include "app/screen_helpers.h"
 #include "app/video_text.h"
+#include "services/base/paths.h"
 #include "utility/utility_items.h"
 
 namespace mq {
@@ -17,6 +20,14 @@ std::string olderTable(std::string folder, const std::string& name) {
     std::replace(folder.begin(), folder.end(), '\\', '/');
     if (folder.back() != '/') folder += '/';
     return folder + name + ".DAT";
+}
+
+// The catalogue in use named as the older one would bring every video in a
+// second time.
+bool isTheCatalogue(State& st, const std::string& table) {
+    const auto older = hostPath(table), catalogue = hostPath(st.tablePath());
+    std::error_code ec;
+    return older && catalogue && std::filesystem::equivalent(*older, *catalogue, ec);
 }
 
 }  // namespace
@@ -36,9 +47,17 @@ void upgradeFiles(State& st) {
     st.SELECTN = name;
     folder = trimRight(folder);
     if (folder.empty()) return;
+    const std::string older = olderTable(folder, trimRight(name));
+    if (isTheCatalogue(st, older)) {
+        WIN2(st);
+        sayCentred(11, "Those Are The Data Files In Use, Not Older Ones!");
+        sayCentred(12, "{Nothing Was Brought In}");
+        pressAnyKey();
+        return;
+    }
     WORK(st);
     // An older table that cannot be opened goes to the open-failure handling.
-    if (appendVideosFrom(st, olderTable(folder, trimRight(name))))
+    if (appendVideosFrom(st, older))
         countTitles(st);  // the count follows the records that came in
 }
 

@@ -148,13 +148,11 @@ TEST_P(FlowCutShort, TheNextStartFindsTheCatalogueAgreeing) {
         ASSERT_FALSE(flowCutShortAt(p, c, std::numeric_limits<long>::max()));
         filesMade = fileNames(p.home());
     }
-    long write = 1;
-    for (bool cut = true; cut; ++write) {
-        SCOPED_TRACE("cut short at write " + std::to_string(write));
+    const long steps = cutAtEveryStep([&](long step, bool& cut) {
         ProgramDriver p;
         prepareThreeVideos(p, c);
         const std::set<std::string> filesBefore = fileNames(p.home());
-        cut = flowCutShortAt(p, c, write);
+        cut = flowCutShortAt(p, c, step);
 
         pressTitleKey(p.term());
         p.term().snapshot("menu");
@@ -173,16 +171,12 @@ TEST_P(FlowCutShort, TheNextStartFindsTheCatalogueAgreeing) {
         WorkArea& area = db.select(1);
         ASSERT_TRUE(area.use(p.file("VIDEO.dat").string()));
         EXPECT_TRUE(area.indexMatches(p.file("VIDEO").string()));
-        // Nothing half made left behind: only the files there before and those
-        // the flow makes when it runs to its end.
-        for (const std::string& name : fileNames(p.home()))
-            EXPECT_TRUE(filesBefore.count(name) || filesMade.count(name)) << name << " left behind";
+        expectNoFileLeftBehind(p.home(), filesBefore, filesMade);
         if (!cut) {
             EXPECT_EQ(live, c.after);
         }
-        if (::testing::Test::HasFailure()) return;
-    }
-    EXPECT_GT(write, 3);
+    });
+    EXPECT_GT(steps, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, FlowCutShort, ::testing::ValuesIn(kFlows),

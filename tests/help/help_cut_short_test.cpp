@@ -217,9 +217,7 @@ TEST_P(HelpWriteCutShort, TheNextStartShowsTheOldOrTheNewEntry) {
         filesMade = fileNames(p.home());
     }
     ASSERT_TRUE(before != after || c.noIndexes) << "the flow changed nothing";
-    long step = 1;
-    for (bool cut = true; cut; ++step) {
-        SCOPED_TRACE("cut short at step " + std::to_string(step));
+    const long steps = cutAtEveryStep([&](long step, bool& cut) {
         ProgramDriver p;
         prepare(p, c);
         const std::set<std::string> filesBefore = fileNames(p.home());
@@ -244,14 +242,12 @@ TEST_P(HelpWriteCutShort, TheNextStartShowsTheOldOrTheNewEntry) {
         for (const char* index : {"HELP.PXS", "HELP.PXI", "HELP.PXK"})
             EXPECT_TRUE(area.indexMatches(p.file(index).string())) << index;
         area.close();
-        for (const std::string& name : fileNames(p.home()))
-            EXPECT_TRUE(filesBefore.count(name) || filesMade.count(name)) << name << " left behind";
+        expectNoFileLeftBehind(p.home(), filesBefore, filesMade);
         if (!cut) {
             EXPECT_EQ(entries, after);
         }
-        if (::testing::Test::HasFailure()) return;
-    }
-    EXPECT_GT(step, 4);
+    });
+    EXPECT_GT(steps, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, HelpWriteCutShort, ::testing::ValuesIn(runs()), [](const auto& info) {

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -23,7 +25,18 @@ std::string contents(const std::string& path) {
 class Output : public ScreenTest {
 protected:
     Output() { setPrinterDestination(printerFile()); }
-    ~Output() override { closePrinter(); }
+    ~Output() override {
+        closePrinter();
+        setFailureHandler(nullptr);
+    }
+    // Failures reported from here on are kept in failures, not handled.
+    void collectFailures() {
+        setFailureHandler([this](const Failure& f) {
+            failures.push_back(f);
+            return false;
+        });
+    }
+    std::vector<Failure> failures;
     std::string printerFile() const { return dir.file("PRINTER.PRN"); }
     std::string printed() {
         closePrinter();
@@ -117,7 +130,6 @@ protected:
         setPrint(true);
         setConsole(false);
     }
-    std::vector<Failure> failures;
     bool answer = true;
 };
 
@@ -208,11 +220,7 @@ TEST_F(Output, PipedDestinationGetsTheBytes) {
 // run is its own job, handed over as the run ends, and a command that fails
 // is reported.
 TEST_F(Output, APipedRunIsGivenToTheCommandAsTheRunEnds) {
-    std::vector<Failure> failures;
-    setFailureHandler([&](const Failure& f) {
-        failures.push_back(f);
-        return false;
-    });
+    collectFailures();
     setPrint(true);
     setConsole(false);
     for (int run = 1; run <= 2; ++run) {
@@ -235,6 +243,32 @@ TEST_F(Output, APipedRunIsGivenToTheCommandAsTheRunEnds) {
     EXPECT_NE(failures[0].detail.find("status 3"), std::string::npos) << failures[0].detail;
 }
 
+// What a print command says (lp's "request id is ...", a shell's "not
+// found") stays off the program's terminal, where it would write over the
+// screen; when the command fails, the failure tells what it said.
+TEST_F(Output, APrintCommandSaysNothingOnTheTerminal) {
+    collectFailures();
+    setPrint(true);
+    setConsole(false);
+    const std::string terminal = dir.file("terminal");
+    const int kept[2] = {::dup(1), ::dup(2)};
+    const int shown = ::open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(shown, 1);
+    ::dup2(shown, 2);
+    for (const char* command :
+         {"|cat > /dev/null; echo request id is lp-1", "|cat > /dev/null; echo no such printer >&2; exit 1"}) {
+        setPrinterDestination(command);
+        const PrintRunScope scope("Listing");
+        qqout("x");
+    }
+    ::dup2(kept[0], 1);
+    ::dup2(kept[1], 2);
+    for (const int fd : {kept[0], kept[1], shown}) ::close(fd);
+    EXPECT_EQ(contents(terminal), "");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].detail.find("no such printer"), std::string::npos) << failures[0].detail;
+}
+
 // Whether SIGPIPE is ignored in a process, from its status.
 bool pipeSignalIgnored(const std::string& status) {
     const size_t at = status.find("SigIgn:");
@@ -249,11 +283,7 @@ TEST_F(Output, ACommandThatStopsReadingFailsTheRunAndSigpipeIsLeftAlone) {
     byDefault.sa_handler = SIG_DFL;
     sigemptyset(&byDefault.sa_mask);
     sigaction(SIGPIPE, &byDefault, &kept);
-    std::vector<Failure> failures;
-    setFailureHandler([&](const Failure& f) {
-        failures.push_back(f);
-        return false;
-    });
+    collectFailures();
     setPrint(true);
     setConsole(false);
     for (int run = 0; run < 3; ++run) {
@@ -275,7 +305,6 @@ TEST_F(Output, ACommandThatStopsReadingFailsTheRunAndSigpipeIsLeftAlone) {
     struct sigaction now {};
     sigaction(SIGPIPE, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL) << "in the program";
-    setFailureHandler(nullptr);
     sigaction(SIGPIPE, &kept, nullptr);
 }
 

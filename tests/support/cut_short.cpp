@@ -40,6 +40,21 @@ bool powerCutAt(const std::filesystem::path& dir, long step, const std::function
     });
 }
 
+long cutAtEveryStep(const std::function<void(long step, bool& cut)>& each) {
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE("cut short at step " + std::to_string(step));
+        bool cut = false;
+        each(step, cut);
+        if (!cut || ::testing::Test::HasFailure()) return step;
+    }
+}
+
+void expectNoFileLeftBehind(const std::filesystem::path& dir, const std::set<std::string>& before,
+                            const std::set<std::string>& made) {
+    for (const std::string& name : fileNames(dir))
+        EXPECT_TRUE(before.count(name) || made.count(name)) << name << " left behind";
+}
+
 std::set<std::string> fileNames(const std::filesystem::path& dir) {
     std::set<std::string> out;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) out.insert(entry.path().filename().string());

@@ -19,8 +19,18 @@ bool cutShortAt(long step, const std::function<void()>& run);
 // written to them and not flushed since (see PowerCut).
 bool powerCutAt(const std::filesystem::path& dir, long step, const std::function<void()>& run);
 
+// Runs each(step, cut) for step 1, 2, 3, ... in turn: each runs the flow
+// cut short at step, sets cut to whether it was, and checks what the flow
+// left. Stops once the flow finishes before its cut, or at the first step
+// that fails the test; returns how many steps were run.
+long cutAtEveryStep(const std::function<void(long step, bool& cut)>& each);
+
 // The names of the files in dir.
 std::set<std::string> fileNames(const std::filesystem::path& dir);
+// Nothing half made left in dir: only the files there before the flow and
+// those it makes when it runs to its end.
+void expectNoFileLeftBehind(const std::filesystem::path& dir, const std::set<std::string>& before,
+                            const std::set<std::string>& made);
 
 // One field of every record not marked deleted, as python3-dbfread reads
 // the table in dir (trailing blanks dropped); a failed read fails the test.

@@ -124,6 +124,36 @@ TEST_F(Bulk, AppendMatchesFieldsByNameAndCarriesDeletedMarks) {
     EXPECT_EQ(log.infos(), std::vector<std::string>{"field numeric overflow"});
 }
 
+// A catalogue kept elsewhere and named through symbolic links (another
+// disk, a folder that is backed up): every rewrite goes to the files the
+// links name, and the links stay, so no change is left in a copy the user
+// never named.
+TEST_F(Bulk, RewritesOfATableAndIndexNamedThroughLinksReachTheLinkedFiles) {
+    namespace fs = std::filesystem;
+    area.close();
+    fs::create_directory(dir.file("kept"));
+    const std::string real = dir.file("kept/FILMS.dat"), index = dir.file("kept/T.NTX");
+    fs::rename(table, real);
+    fs::create_symlink(real, table);
+    fs::create_symlink(index, dir.file("T.NTX"));
+    {
+        TableSettings s;
+        WorkArea made(1, s);
+        ASSERT_TRUE(made.use(real));
+        ASSERT_TRUE(made.indexOn("TITLE", index));
+    }
+    ASSERT_TRUE(area.use(table));
+    ASSERT_TRUE(area.setIndex({dir.file("T")}));
+    ASSERT_TRUE(area.pack());
+    ASSERT_TRUE(area.sortInPlace({"TNUM"}));
+    ASSERT_TRUE(area.indexOn("TNUM", dir.file("T")));
+    area.close();
+    EXPECT_TRUE(fs::is_symlink(table));
+    EXPECT_TRUE(fs::is_symlink(dir.file("T.NTX")));
+    EXPECT_EQ(rowsOf(real), (std::vector<Row>{{10, "Akira", false}, {20, "Brazil", false}, {30, "Casablanca", false}}));
+    EXPECT_TRUE(indexAgrees(real, index));
+}
+
 TEST_F(Bulk, FieldListTablesDescribeAndMakeTables) {
     const std::vector<FieldDef> help = {{"HELPKEY", 'C', 26, 0}, {"HELPTEXT", 'M', 10, 0}, {"HELPTROW", 'N', 2, 0},
                                         {"AMOUNT", 'N', 8, 2},   {"SEEN", 'D', 8, 0},      {"OK", 'L', 1, 0}};

@@ -171,9 +171,7 @@ TEST_P(SetUpCutShort, TheNextStartFindsOldOrNewSettingsAndAWholeCatalogue) {
         for (const Setting& s : c.settings) ASSERT_EQ(stored(p, s), s.after) << s.field;
         filesMade = fileNames(p.home());
     }
-    long step = 1;
-    for (bool cut = true; cut; ++step) {
-        SCOPED_TRACE("cut short at step " + std::to_string(step));
+    const long steps = cutAtEveryStep([&](long step, bool& cut) {
         ProgramDriver p;
         prepare(p, c);
         const std::set<std::string> filesBefore = fileNames(p.home());
@@ -222,16 +220,12 @@ TEST_P(SetUpCutShort, TheNextStartFindsOldOrNewSettingsAndAWholeCatalogue) {
         const std::string count = std::to_string(catalogue->titles.size());
         EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:" + std::string(7 - count.size(), ' ') + count));
         EXPECT_EQ(p.settingNumber("COLOUR.SET", "FET"), static_cast<double>(catalogue->titles.size()));
-        // Nothing half made left behind: only the files there before and those
-        // the flow makes when it runs to its end.
-        for (const std::string& name : fileNames(p.home()))
-            EXPECT_TRUE(filesBefore.count(name) || filesMade.count(name)) << name << " left behind";
+        expectNoFileLeftBehind(p.home(), filesBefore, filesMade);
         if (!cut) {
             EXPECT_EQ(catalogue->titles, c.titlesAfter);
         }
-        if (::testing::Test::HasFailure()) return;
-    }
-    EXPECT_GT(step, 3);
+    });
+    EXPECT_GT(steps, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(SetUp, SetUpCutShort, ::testing::Combine(::testing::ValuesIn(kCases),

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -110,6 +111,25 @@ TEST_F(Upgrade, EscInTheFileNameGivesUp) {
     EXPECT_EQ(titleCount(), 1);
 }
 
+// The data files in use named as the older ones (the folder they are in, a
+// name in another letter case): every video would come in a second time.
+// The user is told so, and nothing comes in.
+using UpgradeFromTheCatalogue = UtilityTest;
+
+TEST_F(UpgradeFromTheCatalogue, IsRefusedAndBringsNothingIn) {
+    addVideos({{1, "Alien"}, {2, "Brazil"}});
+    term().type("u");
+    field("C:\\");
+    field("video");
+    term().snapshot("refused");
+    term().type(" ");
+    runUtilities();
+    EXPECT_TRUE(showsAt("refused", 11, 16, "Those Are The Data Files In Use, Not Older Ones!"));
+    EXPECT_TRUE(showsAt("refused", 12, 28, "{Nothing Was Brought In}"));
+    EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{1, "Alien"}, {2, "Brazil"}}));
+    EXPECT_EQ(titleCount(), 2);
+}
+
 // Another xBase program is adding a video (it holds the append lock), or
 // holds the whole file (to pack or rewrite it): the upgrade waits a while
 // and then says so, brings nothing in, and the run goes on (where it ended
@@ -140,8 +160,25 @@ INSTANTIATE_TEST_SUITE_P(Locks, UpgradeWhileAnotherProgramHolds,
                                            HeldRange{"WholeFile", locks::kFileStart, locks::kFileLength}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Upgrade, AnOlderTableThatCannotBeOpenedGoesToTheOpenErrorHandling) {
-    typeLocation("C:\\NOWHERE", "OLD");
+// An older table that cannot be opened goes to the open-failure handling,
+// and nothing comes in: one that is not there, and a named pipe in its place
+// (whose open would wait for a writer).
+struct Unopenable {
+    const char* name;
+    const char* folder;
+    const char* file;
+    bool pipe;  // made in OLDVIDS under the file's name
+};
+void PrintTo(const Unopenable& c, std::ostream* os) { *os << c.name; }
+
+class UpgradeUnopenable : public Upgrade, public ::testing::WithParamInterface<Unopenable> {};
+
+TEST_P(UpgradeUnopenable, GoesToTheOpenErrorHandling) {
+    const Unopenable& c = GetParam();
+    if (c.pipe) {
+        ASSERT_EQ(::mkfifo((p.home() / "OLDVIDS" / (std::string(c.file) + ".DAT")).c_str(), 0600), 0);
+    }
+    typeLocation(c.folder, c.file);
     term().snapshot("failed");
     term().type("A");  // Abort
     EXPECT_EQ(run([](State& s) {
@@ -149,25 +186,16 @@ TEST_F(Upgrade, AnOlderTableThatCannotBeOpenedGoesToTheOpenErrorHandling) {
                   mainMenu(s);
               }).exitCode,
               1);
-    EXPECT_TRUE(showsAt("failed", 0, 0, "Can't Find Drive/File(C:/NOWHERE/OLD.DAT)! {R}etry,{A}bort,{C}reate/Change?"));
+    std::string path = std::string(c.folder) + "/" + c.file + ".DAT";
+    std::replace(path.begin(), path.end(), '\\', '/');
+    EXPECT_TRUE(showsAt("failed", 0, 0, "Can't Find Drive/File(" + path + ")! {R}etry,{A}bort,{C}reate/Change?"));
     EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{1, "Alien"}}));
 }
 
-// A named pipe where the older table should be: its open would wait for a
-// writer. It is refused as a file that cannot be opened, and nothing comes in.
-TEST_F(Upgrade, APipeInPlaceOfTheOlderTableIsRefused) {
-    ASSERT_EQ(::mkfifo((p.home() / "OLDVIDS" / "PIPE.DAT").c_str(), 0600), 0);
-    typeLocation("C:\\OLDVIDS", "PIPE");
-    term().snapshot("failed");
-    term().type("A");  // Abort
-    EXPECT_EQ(run([](State& s) {
-                  keyboard("u");
-                  mainMenu(s);
-              }).exitCode,
-              1);
-    EXPECT_TRUE(showsAt("failed", 0, 0, "Can't Find Drive/File(C:/OLDVIDS/PIPE.DAT)! {R}etry,{A}bort,{C}reate/Change?"));
-    EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{1, "Alien"}}));
-}
+INSTANTIATE_TEST_SUITE_P(Tables, UpgradeUnopenable,
+                         ::testing::Values(Unopenable{"NotThere", "C:\\NOWHERE", "OLD", false},
+                                           Unopenable{"APipe", "C:\\OLDVIDS", "PIPE", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The catalogue on a small drive of its own that fills up while the older
 // records come in: Retry after room is made must bring them in once.

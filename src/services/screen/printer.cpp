@@ -1,6 +1,8 @@
 #include "services/screen/printer.h"
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +28,8 @@ struct Stream {
     std::string fixed;  // setDestination; empty: the platform's choice
     std::string openOn;  // the destination of the open stream
     int fd = -1;
-    FILE* pipe = nullptr;  // for "|command"
+    pid_t command = -1;  // for "|command": its shell, fd the pipe to it
+    int said = -1;       // the command's errors, kept off the terminal
     std::unique_ptr<RenderedPrintJob> job;  // for a rendered destination
     // Every byte the rendered run has taken so far. A job that fails goes
     // with its partial file, and the next one renders the run from its start.
@@ -64,6 +67,56 @@ std::string destination() {
 
 bool isOpen() { return stream().fd >= 0 || stream().job; }
 
+// The command runs as popen() would run it, but what it writes (lp's
+// "request id is ...", a shell's "not found") is kept off the terminal,
+// where it would write over the screen: its output goes nowhere (a command
+// that passes the run on, `|cat`, would otherwise fill memory with it), its
+// errors to a file of their own, for the failure that tells of them. The
+// error number when it cannot be started, else 0.
+int startCommand(const std::string& commandLine) {
+    Stream& s = stream();
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return errno;
+    const int said = ::memfd_create("print-command", MFD_CLOEXEC);
+    if (said < 0) {
+        const int err = errno;
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return err;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, said, 2);
+    std::string shell = "sh", dashC = "-c", line = commandLine;
+    char* argv[] = {shell.data(), dashC.data(), line.data(), nullptr};
+    pid_t pid = -1;
+    const int err = ::posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[0]);
+    if (err != 0) {
+        ::close(ends[1]);
+        ::close(said);
+        return err;
+    }
+    s.command = pid;
+    s.fd = ends[1];
+    s.said = said;
+    return 0;
+}
+
+// The last line the command wrote, for the failure that tells of it.
+std::string lastWords(int said) {
+    char buf[512];
+    const off_t size = ::lseek(said, 0, SEEK_END);
+    const off_t from = size > static_cast<off_t>(sizeof buf) ? size - static_cast<off_t>(sizeof buf) : 0;
+    const ssize_t n = ::pread(said, buf, sizeof buf, from);
+    std::string text(buf, n > 0 ? static_cast<size_t>(n) : 0);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text.substr(text.find_last_of('\n') + 1);
+}
+
 // A command that stops reading makes the write fail (EPIPE) instead of
 // ending the program. SIGPIPE is ignored for the write alone: an ignored
 // signal stays ignored in every program started afterwards (the print
@@ -95,9 +148,7 @@ void open() {
         return;
     }
     if (!where.empty() && where[0] == '|') {
-        s.pipe = ::popen(where.c_str() + 1, "w");
-        if (!s.pipe) notReady(where, errno);
-        s.fd = fileno(s.pipe);
+        if (const int err = startCommand(where.substr(1))) notReady(where, err);
     } else {
         s.fd = ::open(where.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (s.fd < 0) notReady(where, errno);
@@ -136,14 +187,27 @@ void finishJob() {
     s.rendered.clear();
 }
 
-// A command's wait status (pclose), else 0.
-int closeFile() {
+// A command's wait status, else 0; what it said in words, when asked.
+int closeFile(std::string* words = nullptr) {
     Stream& s = stream();
-    int status = 0;
-    if (s.pipe) status = ::pclose(s.pipe);
-    else if (s.fd >= 0) ::close(s.fd);
-    s.pipe = nullptr;
+    int status = 0, err = 0;
+    if (s.fd >= 0) ::close(s.fd);
+    if (s.command > 0) {
+        while (::waitpid(s.command, &status, 0) < 0)
+            if (errno != EINTR) {
+                status = -1;
+                err = errno;
+                break;
+            }
+    }
+    if (s.said >= 0) {
+        if (words) *words = lastWords(s.said);
+        ::close(s.said);
+    }
+    s.command = -1;
+    s.said = -1;
     s.fd = -1;
+    errno = err;
     return status;
 }
 
@@ -152,14 +216,16 @@ int closeFile() {
 // reported, since what it was given cannot be given again.
 void closePipe() {
     Stream& s = stream();
-    if (!s.pipe) return;
+    if (s.command < 0) return;
     const std::string where = s.openOn;
-    const int status = closeFile();
+    std::string words;
+    const int status = closeFile(&words);
     if (status == -1) notReady(where, errno);
+    const std::string said = words.empty() ? "" : ": " + words;
     if (WIFSIGNALED(status))
-        notReady(where, "the command ended by signal " + std::to_string(WTERMSIG(status)));
+        notReady(where, "the command ended by signal " + std::to_string(WTERMSIG(status)) + said);
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-        notReady(where, "the command ended with status " + std::to_string(WEXITSTATUS(status)));
+        notReady(where, "the command ended with status " + std::to_string(WEXITSTATUS(status)) + said);
 }
 
 // What a run leaves at its end: the rendered file complete, the command's
@@ -261,7 +327,7 @@ void beginRun(std::string output, bool labels) {
     Stream& s = stream();
     if (s.depth++ > 0) return;
     // Loose bytes before the run keep a file, or a job, of their own.
-    if (s.job || s.pipe || !s.rendered.empty()) close();
+    if (s.job || s.command >= 0 || !s.rendered.empty()) close();
     s.output = std::move(output);
     s.labels = labels;
 }

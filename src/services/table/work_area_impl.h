@@ -182,7 +182,13 @@ struct KeepPosition {
 
 // A table or index name with its default extension when it has none.
 std::string withExtension(std::string_view name, std::string_view ext);
-// The host file of a name, or "open error" for a drive that is not ready.
+// A file named through a symbolic link is the file the link names: a
+// rewrite (a new file renamed into place) then replaces that file and keeps
+// the link, rather than putting a file of its own in the link's place. A
+// dangling link or a loop is kept as it is, for the open to report.
+std::filesystem::path linkedFile(const std::filesystem::path& host);
+// The host path of a table's or index's name, through any link; "drive not
+// ready" when the drive has no directory.
 std::filesystem::path hostOrFail(std::string_view name, const char* model);
 int keySizeOf(const FieldDef& f);
 [[noreturn]] void failFromSystem(const std::system_error& e, const char* model, std::string_view file);

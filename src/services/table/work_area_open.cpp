@@ -22,10 +22,17 @@ std::string withExtension(std::string_view name, std::string_view ext) {
     return out;
 }
 
+fs::path linkedFile(const fs::path& host) {
+    std::error_code ec;
+    if (!fs::is_symlink(host, ec)) return host;
+    const fs::path target = fs::canonical(host, ec);
+    return ec ? host : target;
+}
+
 fs::path hostOrFail(std::string_view name, const char* model) {
     auto host = hostPath(name);
     if (!host) throw FailureError({FailureKind::OpenError, model, std::string(name), "drive not ready"});
-    return *host;
+    return linkedFile(*host);
 }
 
 int keySizeOf(const FieldDef& f) { return f.type == 'D' ? 8 : f.len; }
@@ -89,7 +96,8 @@ void WorkArea::Impl::adoptTable(std::string_view path, const fs::path& file, Ope
     std::string why;
     if (dbf.hasMemo()) {
         const std::string memo = memoName(name);
-        const auto memoFile = hostPath(memo);
+        auto memoFile = hostPath(memo);
+        if (memoFile) memoFile = linkedFile(*memoFile);
         // A table that cannot be written keeps its memo texts readable.
         if (!memoFile || !dbt.open(*memoFile, dbf.writable(), &why)) {
             dbf.close();
