@@ -33,7 +33,10 @@ const std::vector<FieldDef>& videoFields() {
 
 namespace {
 // Retry or Abort (which ends the run) about a catalogue someone else holds.
+// F10 on it, as on the busy notice below, tells of the other program, not of
+// the screen that was waiting for the catalogue.
 void retryOrAbort(State& st, const std::string& text) {
+    ProcScope proc{"IN_USE"};
     WIN2(st);
     sayCentred(11, text);
     sayCentred(12, "{R}etry,{A}bort? (R/A)");
@@ -134,6 +137,7 @@ void openCatalogueChecked(State& st) {
 
 namespace {
 void sayBusy(State& st, const char* busy) {
+    ProcScope proc{"IN_USE"};
     WIN2(st);
     sayCentred(11, busy);
     sayCentred(12, "{Try Again In A Moment}");

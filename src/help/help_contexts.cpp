@@ -49,8 +49,9 @@ const std::vector<HelpContext>& helpContexts() {
         {"MISC_ERROR", "another failure reported on row 0", {}},
         {"OPEN_ERROR", "\"Can't Find Drive/File\", \"Program Files Missing\" and the {R}etry,{A}bort? of a "
                        "drive that is full or read only or a file that is damaged", {}},
-        {"DB_ERROR", "a table or index failure reported on row 0", {}},
+        {"DB_ERROR", "a table or index failure reported on row 0, and \"The Catalogue Index Is Damaged!\"", {}},
         {"PRINT_ERROR", "\"Printer Not Ready!  Retry? (Y/N)\"", {}},
+        {"IN_USE", "\"The Catalogue Is In Use By ...\" with {R}etry,{A}bort? and \"{Try Again In A Moment}\"", {}},
         {"DISK_FULL", "\"The Disk Is Full!\" and \"Disk Full On Drive\" with {R}etry,{A}bort?", {}},
     };
     return contexts;

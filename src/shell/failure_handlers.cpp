@@ -127,7 +127,10 @@ bool isCatalogueIndex(const State& st, const std::string& file) {
            (host && file == host->string());
 }
 
+// A table or index failure like the others, and F10 on its notice says so,
+// not what the screen it cut short does.
 [[noreturn]] void leaveForRebuild(State& st) {
+    ProcScope proc{"DB_ERROR"};
     startReport();
     WIN2(st);
     sayCentred(11, "The Catalogue Index Is Damaged!");

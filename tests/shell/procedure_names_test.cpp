@@ -1,7 +1,9 @@
 // Every waiting screen reports the procedure name of the screens' table
 // (help/help_contexts): each row is visited and the name read back while the
 // screen waits, and every ProcScope in the source opens a name of the table.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -20,6 +22,7 @@
 #include "help/help_contexts.h"
 #include "output/comboz.h"
 #include "search/found.h"
+#include "services/table/locks.h"
 #include "support/flow/shell_script.h"
 
 namespace mq::help {
@@ -245,6 +248,19 @@ const std::map<std::string, Visit, std::less<>>& visits() {
         {"DB_ERROR", [](ProgramDriver& p) { reportOf(p, FailureKind::LockRequired, " "); }},
         {"PRINT_ERROR", [](ProgramDriver& p) { reportOf(p, FailureKind::PrinterError, "N"); }},
         {"DISK_FULL", [](ProgramDriver& p) { reportOf(p, FailureKind::DiskFull, " "); }},
+        {"IN_USE",
+         [](ProgramDriver& p) {
+             p.prepareCatalogue();
+             p.state().db.closeAll();
+             // Another program has the table to itself while the program starts.
+             const int other = ::open(p.file("VIDEO.dat").c_str(), O_RDWR | O_CLOEXEC);
+             ASSERT_TRUE(other >= 0 && locks::take(other, locks::Write, locks::kOpenByte));
+             pressTitleKey(p.term());
+             p.term().snapshot("there");
+             p.term().type("A");
+             p.runProgram();
+             ::close(other);
+         }},
     };
     return table;
 }

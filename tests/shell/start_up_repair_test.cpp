@@ -26,6 +26,12 @@ std::string fileBytes(const std::filesystem::path& path) {
 void writeFileBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
+// F10's window in a snapshot carries this heading, wherever it stands.
+bool helpHeaded(const HeadlessTerminal& t, const std::string& snapshot, const std::string& heading) {
+    for (int row = 0; row < 25; ++row)
+        if (t.snapshotRow(snapshot, row).find(heading) != std::string::npos) return true;
+    return false;
+}
 
 class StartUpRepair : public ::testing::Test {
 protected:
@@ -150,12 +156,16 @@ TEST_F(StartUpRepair, AnIndexAnotherProgramIsChangingIsLeftToIt) {
 
     pressTitleKey(p.term());
     p.term().snapshot("busy");
+    p.term().press(key::F10);  // help on the notice, not on the title page it stands on
+    p.term().snapshot("busy help");
+    p.term().press(key::Esc);
     p.term().type(" ");
     p.term().snapshot("menu");
     p.term().press(key::Esc);
     EXPECT_TRUE(endedWith(p.runProgram(), 0));
     EXPECT_TRUE(shows(p.term(), "busy", 11, 19, "Another Program Is Changing The Catalogue!"));
     EXPECT_TRUE(shows(p.term(), "busy", 12, 28, "{Try Again In A Moment}"));
+    EXPECT_TRUE(helpHeaded(p.term(), "busy help", "Help on CATALOGUE IN USE"));
     EXPECT_TRUE(shows(p.term(), "menu", 1, 3, "}Moviquarium{"));
     EXPECT_EQ(fileBytes(p.file("VIDEO.NTX")), indexBefore);
 
@@ -173,6 +183,9 @@ TEST_F(StartUpRepair, ACatalogueAnotherProgramHasToItselfIsWaitedFor) {
     ASSERT_TRUE(locks::take(other, locks::Write, locks::kOpenByte));
     pressTitleKey(p.term());
     p.term().snapshot("in use");
+    p.term().press(key::F10);
+    p.term().snapshot("in use help");
+    p.term().press(key::Esc);
     p.term().act([other] { ::close(other); });
     p.term().type("R");
     p.term().type("c");  // Change Video: the list of the catalogue's videos
@@ -182,6 +195,7 @@ TEST_F(StartUpRepair, ACatalogueAnotherProgramHasToItselfIsWaitedFor) {
     EXPECT_TRUE(endedWith(p.runProgram(), 0));
     EXPECT_TRUE(shows(p.term(), "in use", 11, 18, "The Catalogue Is In Use By Another Program!"));
     EXPECT_TRUE(shows(p.term(), "in use", 12, 29, "{R}etry,{A}bort? (R/A)"));
+    EXPECT_TRUE(helpHeaded(p.term(), "in use help", "Help on CATALOGUE IN USE"));
     EXPECT_TRUE(shows(p.term(), "list", 2, 11, "   1 Alien"));
 }
 
@@ -218,12 +232,16 @@ TEST(DamageDuringTheRun, TheIndexIsBuiltAgainAndTheMenuComesBack) {
     p.term().type("e");     // by tape number: a seek down to the last leaf
     p.term().type("400\r");
     p.term().snapshot("damaged");
+    p.term().press(key::F10);  // help on the notice, not on the screen it cut short
+    p.term().snapshot("damaged help");
+    p.term().press(key::Esc);
     p.term().type(" ");
     p.term().snapshot("menu");
     p.term().press(key::Esc);
     EXPECT_TRUE(endedWith(p.runFlow([](State& s) { mainMenu(s); }), 0));
 
     EXPECT_TRUE(shows(p.term(), "damaged", 11, 24, "The Catalogue Index Is Damaged!"));
+    EXPECT_TRUE(helpHeaded(p.term(), "damaged help", "Help on DATA FILE FAILURE"));
     EXPECT_TRUE(shows(p.term(), "menu", 1, 3, "}Moviquarium{"));
     EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:    400"));
     Workspace db;
