@@ -34,9 +34,11 @@ const std::vector<FieldDef>& videoFields() {
 namespace {
 // Retry or Abort (which ends the run) about a catalogue someone else holds.
 // F10 on it, as on the busy notice below, tells of the other program, not of
-// the screen that was waiting for the catalogue.
+// the screen that was waiting for the catalogue. Retry gives that screen
+// back as it was: at start-up nothing else draws over the question.
 void retryOrAbort(State& st, const std::string& text) {
     ProcScope proc{"IN_USE"};
+    const ScreenImage waiting = saveScreen();
     WIN2(st);
     sayCentred(11, text);
     sayCentred(12, "{R}etry,{A}bort? (R/A)");
@@ -46,6 +48,7 @@ void retryOrAbort(State& st, const std::string& text) {
         clearScreen();
         endRun(1);
     }
+    restoreScreen(waiting);
 }
 
 // Tries for up to five seconds while another program is in the way.

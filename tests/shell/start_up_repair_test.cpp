@@ -15,6 +15,7 @@
 #include "services/table/locks.h"
 #include "shell/program_files.h"
 #include "support/flow/shell_script.h"
+#include "support/flow/video_flow_fixture.h"
 
 namespace mq::test {
 namespace {
@@ -176,7 +177,8 @@ TEST_F(StartUpRepair, AnIndexAnotherProgramIsChangingIsLeftToIt) {
 // Another program has the table to itself (building an index on it) when
 // the program starts: the open waits for it and then asks, and Retry opens
 // the catalogue once it is free, where the start went on without it and the
-// first choice ended the run with "DATABASE REQUIRED".
+// first choice ended the run with "DATABASE REQUIRED". The question leaves
+// the menu's background as it found it.
 TEST_F(StartUpRepair, ACatalogueAnotherProgramHasToItselfIsWaitedFor) {
     const int other = ::open(p.file("VIDEO.dat").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(other, 0);
@@ -188,6 +190,7 @@ TEST_F(StartUpRepair, ACatalogueAnotherProgramHasToItselfIsWaitedFor) {
     p.term().press(key::Esc);
     p.term().act([other] { ::close(other); });
     p.term().type("R");
+    p.term().snapshot("menu");
     p.term().type("c");  // Change Video: the list of the catalogue's videos
     p.term().snapshot("list");
     p.term().press(key::Esc);
@@ -196,6 +199,8 @@ TEST_F(StartUpRepair, ACatalogueAnotherProgramHasToItselfIsWaitedFor) {
     EXPECT_TRUE(shows(p.term(), "in use", 11, 18, "The Catalogue Is In Use By Another Program!"));
     EXPECT_TRUE(shows(p.term(), "in use", 12, 29, "{R}etry,{A}bort? (R/A)"));
     EXPECT_TRUE(helpHeaded(p.term(), "in use help", "Help on CATALOGUE IN USE"));
+    for (int row = 10; row <= 14; ++row) EXPECT_TRUE(shows(p.term(), "menu", row, 0, shown(rep(178, 80))));
+    EXPECT_TRUE(shows(p.term(), "menu", 24, 0, "Add A New Video To Data File"));
     EXPECT_TRUE(shows(p.term(), "list", 2, 11, "   1 Alien"));
 }
 
