@@ -194,35 +194,40 @@ TEST_F(VideoFlowTest, FirstEraseAlsoRemovesAbandonedAdditions) {
 namespace mq::test {
 namespace {
 
-// Another xBase program is changing a video (it holds that record's lock)
-// when the user confirms an erase here: the erase, whose pack would put new
-// files under that change, waits a while and then says so; nothing is
-// erased, and the run goes on.
+// Another xBase program is changing a video (it holds that record's lock),
+// or a program only has the catalogue open (its open mark), when the user
+// confirms an erase here: the erase, whose pack would put new files under
+// it, waits a while and then says so; nothing is erased, and the run goes on.
 struct BusyErase {
     const char* name;
     void (*pick)(VideoFlowTest&);
+    locks::Kind kind = locks::Write;
+    uint64_t lockedByte = locks::recordByte(3);
+    const char* message = "Another Program Is Changing The Catalogue!";
 };
 void PrintTo(const BusyErase& c, std::ostream* os) { *os << c.name; }
 class EraseWhileAnotherProgramChanges : public VideoFlowTest, public ::testing::WithParamInterface<BusyErase> {};
 
+void pickBrazil(VideoFlowTest& t) {
+    t.term().press(key::Down);
+    t.term().press(key::Enter);
+}
+
 const BusyErase kBusyErases[] = {
-    {"Card",
-     [](VideoFlowTest& t) {
-         t.term().press(key::Down);
-         t.term().press(key::Enter);  // Brazil
-     }},
+    {"Card", pickBrazil},
     {"Tape",
      [](VideoFlowTest& t) {
          t.term().type("e");
          t.field("2");
      }},
+    {"CardWhileOpenElsewhere", pickBrazil, locks::Read, locks::kOpenByte, "The Catalogue Is In Use By Another Program!"},
 };
 
 TEST_P(EraseWhileAnotherProgramChanges, SaysSoAndErasesNothing) {
     addVideos(kThree);
     const int other = ::open(p.file(st->TT).c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(other, 0);
-    ASSERT_TRUE(locks::take(other, locks::Write, locks::recordByte(3)));
+    ASSERT_TRUE(locks::take(other, GetParam().kind, GetParam().lockedByte));
     GetParam().pick(*this);
     term().press(key::Enter);  // "Are You Sure?" Y
     term().snapshot("busy");
@@ -230,7 +235,8 @@ TEST_P(EraseWhileAnotherProgramChanges, SaysSoAndErasesNothing) {
     term().press(key::Esc);  // the list
     EXPECT_EQ(run(VIDDEL).ending, ProgramDriver::Ending::Returned);
     ::close(other);
-    EXPECT_TRUE(showsAt("busy", 11, 19, "Another Program Is Changing The Catalogue!"));
+    const std::string message = GetParam().message;
+    EXPECT_TRUE(showsAt("busy", 11, static_cast<int>(80 - message.size()) / 2, message));
     EXPECT_TRUE(showsAt("busy", 12, 28, "{Try Again In A Moment}"));
     EXPECT_EQ(inRecordOrder(), (std::vector<StoredVideo>{{1, "Alien"}, {2, "Brazil"}, {3, "Casablanca"}}));
     EXPECT_EQ(titleCount(), 3);
