@@ -371,6 +371,38 @@ TEST_F(RealTerminal, AStopSignalSuspendsWithTheTerminalRestoredAndResumeRedraws)
     shellOutput("kill -TERM $(cat " + pid.string() + ")");
 }
 
+// Stopped from outside while Shell To DOS runs, continued with "bg" and then
+// brought back with "fg": the shell, which keeps its own process group,
+// stays off the terminal meanwhile and has it again after the "fg".
+TEST_F(RealTerminal, AStopInTheShellAndFgGiveTheShellItsTerminalBack) {
+    const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
+    ASSERT_TRUE(writeProgramFiles(home.path()));
+    const fs::path pid = home.path() / "pid";
+    tmux.run("new-session -d -s mq -x 80 -y 25 'bash --norc --noprofile'");
+    tmux.keys("'cd " + home.path().string() + " && sh -c \"echo \\$\\$ > " + pid.string() +
+              "; exec env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" + home.path().string() +
+              " SHELL=/bin/sh TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " + program.string() +
+              "\"' Enter");
+    ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
+    tmux.keys("u");
+    ASSERT_TRUE(tmux.waitFor("}Utilities{")) << tmux.screen();
+    tmux.keys("s");
+    ASSERT_TRUE(tmux.waitFor(home.path().string() + ">")) << tmux.screen();
+    shellOutput("kill -TSTP $(cat " + pid.string() + ")");
+    ASSERT_TRUE(tmux.waitFor("Stopped")) << tmux.screen();
+    tmux.keys("clear Enter 'echo outer-$((6*7))' Enter");
+    ASSERT_TRUE(tmux.waitFor("outer-42")) << tmux.screen();
+    // Continued in the background first, the shell waits for the "fg".
+    tmux.keys("clear Enter bg Enter 'echo still-outer-$((6*7))' Enter");
+    ASSERT_TRUE(tmux.waitFor("still-outer-42")) << tmux.screen();
+    tmux.keys("clear Enter fg Enter");
+    tmux.keys("'echo inner-$((6*7))' Enter");
+    ASSERT_TRUE(tmux.waitFor("inner-42")) << tmux.screen();
+    tmux.keys("EXIT Enter");
+    ASSERT_TRUE(tmux.waitFor("}Utilities{")) << tmux.screen();
+    shellOutput("kill -TERM $(cat " + pid.string() + ")");
+}
+
 INSTANTIATE_TEST_SUITE_P(Each, FatalSignal, ::testing::ValuesIn(endingSignals()),
                          [](const auto& info) { return info.param.name; });
 

@@ -126,6 +126,53 @@ void endShellOnFatalSignal() {
     removeStartupDir();
 }
 
+// A job-control stop of the program while the shell runs stops the shell too:
+// an interactive shell keeps its own process group and the terminal's
+// foreground, which the stop does not reach, so it would go on reading the
+// terminal beside the program's parent, and stay stopped (on reading the
+// terminal it no longer has) once the program is brought back. Whatever read
+// the terminal (the shell or a job of its own) is stopped with the program,
+// and given the terminal back and continued when the program is continued in
+// the foreground.
+std::atomic<pid_t> g_stoppedForeground{0};  // 0 when nothing was stopped with the program
+
+void stopShellWithProgram(int) {
+    const int savedErrno = errno;
+    const pid_t shell = g_shell.load();
+    const pid_t ours = ::getpgrp(), foreground = ::tcgetpgrp(STDIN_FILENO);
+    const pid_t shellGroup = shell > 0 ? ::getpgid(shell) : -1;
+    if (foreground > 0 && foreground != ours) {
+        g_stoppedForeground = foreground;
+        ::kill(-foreground, SIGSTOP);
+        if (shellGroup > 0 && shellGroup != foreground && shellGroup != ours) ::kill(-shellGroup, SIGSTOP);
+    }
+    struct sigaction stop {}, own {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &own);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    ::raise(SIGTSTP);  // stops here until SIGCONT
+    sigaction(SIGTSTP, &own, nullptr);
+    errno = savedErrno;
+}
+
+// Once the program has the terminal's foreground again (at once after "fg";
+// continued by "bg", only after a later "fg", which need not signal a job
+// that is not stopped), what was stopped with it gets the terminal back.
+void giveBackStoppedForeground() {
+    const pid_t foreground = g_stoppedForeground.load();
+    if (foreground <= 0 || ::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) return;
+    g_stoppedForeground = 0;
+    ::tcsetpgrp(STDIN_FILENO, foreground);
+    const pid_t shell = g_shell.load();
+    if (const pid_t shellGroup = shell > 0 ? ::getpgid(shell) : -1; shellGroup > 0 && shellGroup != foreground)
+        ::kill(-shellGroup, SIGCONT);
+    ::kill(-foreground, SIGCONT);
+}
+
 // A directory of our own for the start-up files, removed after the shell.
 struct StartupDir {
     fs::path path;
@@ -241,8 +288,14 @@ bool runShell(const Launch& l) {
     ::close(pipeFds[0]);
     // The ended shell's process id stays ours until it is reaped, so a
     // signal in between cannot reach another process by it.
-    siginfo_t ended{};
-    while (waitid(P_PID, child, &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    // Woken now and then to give back a terminal a stop took (see above).
+    for (;;) {
+        siginfo_t ended{};
+        const int got = waitid(P_PID, child, &ended, WEXITED | WNOWAIT | WNOHANG);
+        if ((got == 0 && ended.si_pid == child) || (got < 0 && errno != EINTR)) break;
+        giveBackStoppedForeground();
+        const timespec pause{0, 50'000'000};
+        ::nanosleep(&pause, nullptr);
     }
     g_shell = 0;
     int status = 0;
@@ -256,11 +309,14 @@ bool runShell(const Launch& l) {
 bool shellOut(const std::string& prompt) {
     return screen_internal::withTerminalHandedOver([&] {
         // As system() does: Ctrl+C in the shell is the shell's, not ours.
-        struct sigaction ignore {}, oldInt {}, oldQuit {};
+        struct sigaction ignore {}, oldInt {}, oldQuit {}, stop {}, oldStop {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
         sigaction(SIGINT, &ignore, &oldInt);
         sigaction(SIGQUIT, &ignore, &oldQuit);
+        stop.sa_handler = stopShellWithProgram;
+        sigemptyset(&stop.sa_mask);
+        sigaction(SIGTSTP, &stop, &oldStop);
         atFatalSignal(endShellOnFatalSignal);
         const StartupDir dir;
         const char* user = std::getenv("SHELL");
@@ -268,6 +324,8 @@ bool shellOut(const std::string& prompt) {
         if (!started) started = runShell(launchFor("/bin/sh", prompt, dir));
         sigaction(SIGINT, &oldInt, nullptr);
         sigaction(SIGQUIT, &oldQuit, nullptr);
+        sigaction(SIGTSTP, &oldStop, nullptr);
+        g_stoppedForeground = 0;
         return started;
     });
 }
