@@ -238,16 +238,7 @@ public:
             def_prog_mode();
             leaveCurses(false);
         }
-        struct sigaction own {}, stop {};
-        stop.sa_handler = SIG_DFL;
-        sigemptyset(&stop.sa_mask);
-        sigaction(SIGTSTP, &stop, &own);
-        sigset_t tstp;
-        sigemptyset(&tstp);
-        sigaddset(&tstp, SIGTSTP);
-        sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-        raise(SIGTSTP);  // stops here until SIGCONT
-        sigaction(SIGTSTP, &own, nullptr);
+        stopUntilContinued();
         if (wasIn) stoppedAway_ = true;
         errno = savedErrno;
     }

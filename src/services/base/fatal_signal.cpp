@@ -1,6 +1,7 @@
 #include "services/base/fatal_signal.h"
 
 #include <atomic>
+#include <csignal>
 
 namespace mq {
 namespace {
@@ -18,6 +19,19 @@ void atFatalSignal(void (*cleanup)()) {
 void runFatalSignalCleanups() {
     for (auto& slot : g_cleanups)
         if (auto* cleanup = slot.load()) cleanup();
+}
+
+void stopUntilContinued() {
+    struct sigaction stop {}, own {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &own);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    raise(SIGTSTP);  // stops here until SIGCONT
+    sigaction(SIGTSTP, &own, nullptr);
 }
 
 }  // namespace mq

@@ -146,16 +146,7 @@ void stopShellWithProgram(int) {
         ::kill(-foreground, SIGSTOP);
         if (shellGroup > 0 && shellGroup != foreground && shellGroup != ours) ::kill(-shellGroup, SIGSTOP);
     }
-    struct sigaction stop {}, own {};
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
-    sigaction(SIGTSTP, &stop, &own);
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    ::raise(SIGTSTP);  // stops here until SIGCONT
-    sigaction(SIGTSTP, &own, nullptr);
+    stopUntilContinued();
     errno = savedErrno;
 }
 
