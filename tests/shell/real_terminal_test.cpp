@@ -49,6 +49,16 @@ void startProgram(const Tmux& tmux, const TempDir& home, const std::string& extr
     tmux.start(command, rows);
 }
 
+// The program started from an interactive bash, whose job control the stop
+// tests need, its process id written to pid; extraEnv goes before TERM.
+void startUnderBash(const Tmux& tmux, const fs::path& home, const fs::path& pid, const std::string& extraEnv = "") {
+    const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
+    tmux.run("new-session -d -s mq -x 80 -y 25 'bash --norc --noprofile'");
+    tmux.keys("'cd " + home.string() + " && sh -c \"echo \\$\\$ > " + pid.string() +
+              "; exec env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" + home.string() + " " + extraEnv +
+              "TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " + program.string() + "\"' Enter");
+}
+
 // The title page, then the set-up screen of a first run with drive C.
 void firstRunToMenu(const Tmux& tmux) {
     ASSERT_TRUE(tmux.waitFor("Press any key to continue...")) << tmux.screen();
@@ -354,13 +364,9 @@ TEST_P(FatalSignal, LeavesTheTerminalAsItWas) {
 // SIGTSTP (a job-control stop) hands the terminal back to the shell in its
 // own state; "fg" brings the program back with its screen drawn again.
 TEST_F(RealTerminal, AStopSignalSuspendsWithTheTerminalRestoredAndResumeRedraws) {
-    const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
     ASSERT_TRUE(writeProgramFiles(home.path()));
     const fs::path pid = home.path() / "pid";
-    tmux.run("new-session -d -s mq -x 80 -y 25 'bash --norc --noprofile'");
-    tmux.keys("'cd " + home.path().string() + " && sh -c \"echo \\$\\$ > " + pid.string() +
-              "; exec env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" + home.path().string() +
-              " TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " + program.string() + "\"' Enter");
+    startUnderBash(tmux, home.path(), pid);
     ASSERT_TRUE(tmux.waitFor("Press any key to continue...")) << tmux.screen();
     shellOutput("kill -TSTP $(cat " + pid.string() + ")");
     tmux.keys("'stty -a | tr -s \" ;\" \"\\n\\n\" | grep -xE -- \"-?(echo|icanon)\" | tr \"\\n\" \" \"; echo STTY' Enter");
@@ -375,14 +381,9 @@ TEST_F(RealTerminal, AStopSignalSuspendsWithTheTerminalRestoredAndResumeRedraws)
 // brought back with "fg": the shell, which keeps its own process group,
 // stays off the terminal meanwhile and has it again after the "fg".
 TEST_F(RealTerminal, AStopInTheShellAndFgGiveTheShellItsTerminalBack) {
-    const fs::path program = fs::path(MQ_BUILD_DIR) / "moviquarium";
     ASSERT_TRUE(writeProgramFiles(home.path()));
     const fs::path pid = home.path() / "pid";
-    tmux.run("new-session -d -s mq -x 80 -y 25 'bash --norc --noprofile'");
-    tmux.keys("'cd " + home.path().string() + " && sh -c \"echo \\$\\$ > " + pid.string() +
-              "; exec env -u MOVIQUARIUM_DRIVE_C MOVIQUARIUM_HOME=" + home.path().string() +
-              " SHELL=/bin/sh TERM=xterm-256color LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 " + program.string() +
-              "\"' Enter");
+    startUnderBash(tmux, home.path(), pid, "SHELL=/bin/sh ");
     ASSERT_NO_FATAL_FAILURE(firstRunToMenu(tmux));
     tmux.keys("u");
     ASSERT_TRUE(tmux.waitFor("}Utilities{")) << tmux.screen();
