@@ -31,9 +31,9 @@ void clearInside(const Request& r, int row) {
 // HELPMEMO in the editor: what each key the text editor hands on does.
 EditorAnswer editorKey(int code) {
     switch (code) {
-        case key::Esc:
-        case key::F1:
-        case key::F7: return EditorAnswer::Leave;
+        case key::Esc: return EditorAnswer::Leave;
+        case key::F1:  // the imports ask before they drop the edited text
+        case key::F7:
         case key::CtrlW:
         case key::F2: return EditorAnswer::KeepAndLeave;
         case key::CtrlB:  // code 2 is Ctrl+B here (reformat), never Ctrl+Right
@@ -92,15 +92,18 @@ bool textPasses(Request& r, Draft& d) {
             return true;
         }
         if (r.key == key::Esc) return false;
+        // The imports start from the text as the user left it, so that
+        // Cancel or Append keeps the keys typed in this pass.
+        d.text = edited;
         if (r.key == key::F1) {
             // A text is never thrown away without asking, nor by an index
             // import that is left with Esc.
-            if (!empty && HELPDLOG(r, "Replace text with an index import?", " Cancel ", " Replace ") != 2) continue;
+            if (!isEmptyText(d.text) && HELPDLOG(r, "Replace text with an index import?", " Cancel ", " Replace ") != 2) continue;
             Draft taken = d;
             if (indexImport(r, taken)) d = taken;
             continue;
         }
-        if (!empty && HELPDLOG(r, "Append text or Replace text?", " Append ", " Replace ") == 2) d.text.clear();
+        if (!isEmptyText(d.text) && HELPDLOG(r, "Append text or Replace text?", " Append ", " Replace ") == 2) d.text.clear();
         HELPLOAD(r, d.text);
     }
 }

@@ -529,5 +529,17 @@ TEST_F(Editor, ADriveThatFillsUnderANewTextLeavesNoEntryWithoutIt) {
     EXPECT_EQ(live, (std::vector<std::string>{"OTHER|Other|x|x", "VIDUP     AF|Greeting|word0 |word1499"}));
 }
 
+
+// F1 left by Cancel on its question goes back to the text as the user left
+// it: the keys typed before it are not thrown away unasked.
+TEST_F(Editor, F1CancelledKeepsTheTextAsEdited) {
+    useEntries({entry("VIDUP|", "Mine", "Old text", "Mine")}, kAuthoring);
+    keys({key::F4, key::Del, key::F1, key::Esc});
+    term().snapshot("back");
+    keys({key::F2, key::Enter, key::Enter, key::Enter, key::Esc});
+    request("VIDUP", "", 5, 20);
+    EXPECT_TRUE(shows("back", 7, 11, "ld text "));
+    EXPECT_EQ(table().at(0).text, "ld text");
+}
 }  // namespace
 }  // namespace mq::test
