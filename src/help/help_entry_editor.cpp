@@ -98,12 +98,15 @@ bool textPasses(Request& r, Draft& d) {
         if (r.key == key::F1) {
             // A text is never thrown away without asking, nor by an index
             // import that is left with Esc.
-            if (!isEmptyText(d.text) && HELPDLOG(r, "Replace text with an index import?", " Cancel ", " Replace ") != 2) continue;
+            if (!isEmptyText(d.text) &&
+                HELPDLOG(r, "Replace text with an index import?", " Cancel ", " Replace ") != 2)
+                continue;
             Draft taken = d;
             if (indexImport(r, taken)) d = taken;
             continue;
         }
-        if (!isEmptyText(d.text) && HELPDLOG(r, "Append text or Replace text?", " Append ", " Replace ") == 2) d.text.clear();
+        if (!isEmptyText(d.text) && HELPDLOG(r, "Append text or Replace text?", " Append ", " Replace ") == 2)
+            d.text.clear();
         HELPLOAD(r, d.text);
     }
 }

@@ -529,7 +529,6 @@ TEST_F(Editor, ADriveThatFillsUnderANewTextLeavesNoEntryWithoutIt) {
     EXPECT_EQ(live, (std::vector<std::string>{"OTHER|Other|x|x", "VIDUP     AF|Greeting|word0 |word1499"}));
 }
 
-
 // F1 left by Cancel on its question goes back to the text as the user left
 // it: the keys typed before it are not thrown away unasked.
 TEST_F(Editor, F1CancelledKeepsTheTextAsEdited) {
@@ -541,5 +540,6 @@ TEST_F(Editor, F1CancelledKeepsTheTextAsEdited) {
     EXPECT_TRUE(shows("back", 7, 11, "ld text "));
     EXPECT_EQ(table().at(0).text, "ld text");
 }
+
 }  // namespace
 }  // namespace mq::test
