@@ -26,12 +26,8 @@ enum class Scan { Read, Empty, NotOpened, NoRoom };
 // request and drop the text being edited.
 Scan scan(Request& r, const fs::path& file, WorkArea& lines, int& dosNumber) {
     PlainFile f;
-    std::error_code ec;
-    // Only a plain file is read: a folder cannot be, and the open of a
-    // named pipe would wait for a writer that may never come.
-    const bool notAFile = fs::exists(file, ec) && !fs::is_regular_file(file, ec);
-    if (notAFile || !f.open(file.string())) {
-        dosNumber = dosError(notAFile ? EISDIR : f.lastError(), file);
+    if (!f.open(file.string())) {
+        dosNumber = dosError(f.lastError(), file);
         return Scan::NotOpened;
     }
     const long long length = f.length();

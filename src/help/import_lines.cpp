@@ -26,6 +26,7 @@ int dosError(int error, const fs::path& file) {
         case EACCES:
         case EPERM:
         case EISDIR:
+        case ENXIO:  // a named pipe or a device: no plain file
         case EROFS:
         case ETXTBSY: return 5;
         default: return 31;

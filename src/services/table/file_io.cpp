@@ -66,21 +66,23 @@ bool File::open(const std::filesystem::path& path, Mode mode) {
         case Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
         case OpenOrCreate: flags |= O_RDWR | O_CREAT; break;
     }
-    // Only a plain file holds a table, an index or a memo file. Opened
-    // without waiting, so that a named pipe of that name (whose open would
-    // wait for a writer) is refused like any other file that is not one.
-    fd_ = ::open(path.c_str(), flags | O_NONBLOCK, 0644);
+    fd_ = openPlainFile(path, flags);
     path_ = path;
-    if (fd_ < 0) return false;
+    return fd_ >= 0;
+}
+
+int openPlainFile(const std::filesystem::path& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0644);
+    if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int why = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
-        close();
+        ::close(fd);
         errno = why;
-        return false;
+        return -1;
     }
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-    return true;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 void File::close() {

@@ -29,6 +29,12 @@ struct Step {
 };
 void setStepWatch(std::function<void(const Step&)> watch);
 
+// Opens path (open(2) flags) only as a plain file, which is all a table, an
+// index, a memo or an imported text can be: the descriptor, or -1 with errno
+// set, EISDIR for a folder and ENXIO for anything else (a named pipe, whose
+// open would wait for a writer, is not waited for).
+int openPlainFile(const std::filesystem::path& path, int flags);
+
 class File {
 public:
     File() = default;
@@ -40,7 +46,7 @@ public:
 
     // Create truncates or makes a new file; OpenOrCreate keeps what is there.
     enum Mode { Read, ReadWrite, Create, OpenOrCreate };
-    // False with errno set when the file cannot be opened.
+    // False with errno set when the file cannot be opened (see openPlainFile).
     bool open(const std::filesystem::path& path, Mode mode);
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }

@@ -90,7 +90,7 @@ bool PlainFile::open(std::string_view path) {
         error_ = ENOENT;
         return false;
     }
-    fd_ = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = io::openPlainFile(*host, O_RDONLY | O_CLOEXEC);
     error_ = fd_ < 0 ? errno : 0;
     return fd_ >= 0;
 }
