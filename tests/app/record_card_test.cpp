@@ -65,6 +65,34 @@ TEST_F(VideoFlowTest, AnEmptyTitleReachedByNavigationEndsTheCards) {
     EXPECT_TRUE(showsAt("list", 21, 33, "}Video Change{"));
 }
 
+// Erased videos are not there for the card: Page Down passes over one, End
+// stops at the last video left, and Page Down from it is the end.
+TEST_F(VideoFlowTest, NavigationPassesOverErasedVideos) {
+    addNumberedVideos(5);
+    for (uint32_t recno : {2u, 5u}) {
+        st->main().go(recno);
+        st->main().markDeleted();
+    }
+    st->main().goTop();
+    term().press(key::Enter);  // tape 1
+    term().press(key::PgDn);
+    term().press(key::PgDn);
+    term().snapshot("next");
+    term().press(key::PgDn);
+    term().press(key::End);
+    term().snapshot("end");
+    term().press(key::PgDn);
+    term().press(key::PgDn);
+    term().snapshot("list");
+    term().press(key::Esc);
+    run(VIDUP);
+    EXPECT_TRUE(showsAt("next", 4, 30, numbered(3)));
+    EXPECT_TRUE(showsAt("end", 4, 30, numbered(4)));
+    ASSERT_EQ(paused.size(), 1u);
+    EXPECT_EQ(paused[0].row11.substr(29, 21), "T-t-t-thats All Folks");
+    EXPECT_TRUE(showsAt("list", 21, 33, "}Video Change{"));
+}
+
 struct MouseCase {
     char letter;  // picks the light-bar item that begins with it
     int shown;
