@@ -169,6 +169,47 @@ TEST_F(VideoFlowTest, FullTitleAndSynopsisStoredAndShownWhole) {
     }
 }
 
+// Every label of both forms at its row and column; each value starts where
+// the entry form's input starts, the two numbers in four columns.
+TEST_F(VideoFlowTest, BothFormsPlaceEveryLabelAndValue) {
+    st->U1 = "Director";
+    st->U2 = "Source";
+    st->U3 = "Year ";
+    p.appendVideo({{"TNUM", 7.0}, {"TITLE", std::string("Alien")}, {"START", 123.0}, {"RATE", std::string("R")},
+                   {"CAT", std::string("SF")}, {"USER3", std::string("1979")},
+                   {"STAR", std::string("Sigourney Weaver")}, {"COSTAR", std::string("Tom Skerritt")},
+                   {"USER1", std::string("Ridley Scott")}, {"USER2", std::string("MGM")}});
+    st->main().goTop();
+    term().press(key::Enter);
+    term().snapshot("entry");
+    term().press(key::Esc);
+    term().press(key::Esc);
+    run(VIDUP);
+    ASSERT_TRUE(openCatalogue(*st));
+    term().press(key::Enter);
+    term().snapshot("view");
+    term().press(key::Esc);
+    term().press(key::Esc);
+    run(VIDDEL);
+    const struct {
+        int row, col;
+        std::string label, value;
+    } items[] = {
+        {2, 32, "Tape Number:", "   7"},       {4, 21, "Feature:", "Alien"},
+        {6, 5, "Start:", " 123"},              {6, 25, "Rating:", "R"},
+        {6, 43, "Category:", "SF"},            {6, 63, "Year :", "1979"},
+        {8, 1, "Starring:", "Sigourney Weaver"}, {8, 42, "CoStar:", "Tom Skerritt"},
+        {9, 1, "Director:", "Ridley Scott"},   {9, 42, "Source:", "MGM"},
+    };
+    for (const auto& i : items) {
+        const int valueCol = i.col + static_cast<int>(i.label.size()) + 1;
+        EXPECT_TRUE(showsAt("entry", i.row, i.col, i.label + " " + i.value)) << i.label;
+        EXPECT_TRUE(showsAt("view", i.row, i.col, i.label + " " + i.value)) << i.label;
+        EXPECT_TRUE(showsAt("view", i.row, valueCol, i.value)) << i.label;
+    }
+    for (const char* form : {"entry", "view"}) EXPECT_TRUE(showsAt(form, 11, 36, "Synopsis")) << form;
+}
+
 TEST_F(VideoFlowTest, ShortUserCaptionsKeepTheInputsInPlace) {
     st->U3 = "Box  ";  // as COLOUR.SET holds it
     st->U1 = "Shelf";  // even when trimmed somewhere on the way
