@@ -415,6 +415,36 @@ INSTANTIATE_TEST_SUITE_P(Terminal, OneRowShort,
                          testing::Values(OnTheNotice{"Esc", "\033"}, OnTheNotice{"CtrlC", "\x03"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A terminal the screen cannot be drawn on is refused before anything is
+// drawn, with a message that names what is wrong, and stays as it was.
+struct UnusableCase {
+    const char* name;
+    const char* termType;  // nullptr: TERM unset
+    const char* said;
+};
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
+class UnusableTerminal : public testing::TestWithParam<UnusableCase> {};
+
+TEST_P(UnusableTerminal, IsRefusedByNameAndLeftAsItWas) {
+    unsetenv("TERM");
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    std::string said;
+    try {
+        makeCursesTerminal(pty.out(), pty.in(), GetParam().termType);
+    } catch (const std::runtime_error& e) {
+        said = e.what();
+    }
+    EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
+    EXPECT_EQ(pty.drain().find("\u2554"), std::string::npos);
+    EXPECT_TRUE(pty.cooked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, UnusableTerminal,
+    testing::Values(UnusableCase{"WithoutCursorMovement", "dumb", "\"dumb\" cannot move the cursor"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Each signal that would end the program: the terminal is given back, then
 // the signal ends the process as its default action does.
 class KilledBy : public testing::TestWithParam<test::EndingSignal> {};

@@ -119,6 +119,7 @@ public:
         screen_ = newterm(termType, out, in);
         if (!screen_) throw std::runtime_error("cannot open the terminal (is TERM set?)");
         set_term(screen_);
+        refuseWithoutCursorMovement(termType);
         inCurses_ = true;
         raw();  // Ctrl+C, Ctrl+Z and Ctrl+S reach the program as keys
         noecho();
@@ -251,6 +252,18 @@ public:
     }
 
 private:
+    // A terminal that cannot place the cursor (TERM=dumb, a printing
+    // terminal) would get the screen as a stream of lines: it is refused
+    // before anything is drawn.
+    void refuseWithoutCursorMovement(const char* termType) {
+        if (validString(tigetstr("cup"))) return;
+        const std::string name = termType ? termType : termname();
+        endwin();
+        delscreen(screen_);
+        throw std::runtime_error("the terminal \"" + name + "\" cannot move the cursor; Moviquarium needs one that can"
+                                 " (for example TERM=xterm-256color)");
+    }
+
     void prepareCells() {
         depth_ = colourDepth(has_colors(), COLORS, COLOR_PAIRS);
         std::array<bool, 256> pairReady{};  // a pair number is at most 128 here
