@@ -442,7 +442,9 @@ TEST_P(UnusableTerminal, IsRefusedByNameAndLeftAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminal, UnusableTerminal,
-    testing::Values(UnusableCase{"WithoutCursorMovement", "dumb", "\"dumb\" cannot move the cursor"}),
+    testing::Values(UnusableCase{"WithoutCursorMovement", "dumb", "\"dumb\" cannot move the cursor"},
+                    UnusableCase{"OfAnUnknownType", "no-such-terminal", "terminal type \"no-such-terminal\" is not known"},
+                    UnusableCase{"WithoutTERM", nullptr, "TERM is not set"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each signal that would end the program: the terminal is given back, then

@@ -116,10 +116,13 @@ class CursesTerminal : public Terminal {
 public:
     CursesTerminal(FILE* out, FILE* in, const char* termType) : out_(out), in_(in) {
         requireUtf8Locale();
-        screen_ = newterm(termType, out, in);
-        if (!screen_) throw std::runtime_error("cannot open the terminal (is TERM set?)");
+        const std::string type = termType ? termType : getenv("TERM") ? getenv("TERM") : "";
+        if (type.empty())
+            throw std::runtime_error("TERM is not set; it names the terminal's type (for example TERM=xterm-256color)");
+        screen_ = newterm(type.c_str(), out, in);
+        if (!screen_) throw std::runtime_error("the terminal type \"" + type + "\" is not known here (no terminfo entry)");
         set_term(screen_);
-        refuseWithoutCursorMovement(termType);
+        refuseWithoutCursorMovement(type);
         inCurses_ = true;
         raw();  // Ctrl+C, Ctrl+Z and Ctrl+S reach the program as keys
         noecho();
@@ -255,12 +258,11 @@ private:
     // A terminal that cannot place the cursor (TERM=dumb, a printing
     // terminal) would get the screen as a stream of lines: it is refused
     // before anything is drawn.
-    void refuseWithoutCursorMovement(const char* termType) {
+    void refuseWithoutCursorMovement(const std::string& type) {
         if (validString(tigetstr("cup"))) return;
-        const std::string name = termType ? termType : termname();
         endwin();
         delscreen(screen_);
-        throw std::runtime_error("the terminal \"" + name + "\" cannot move the cursor; Moviquarium needs one that can"
+        throw std::runtime_error("the terminal \"" + type + "\" cannot move the cursor; Moviquarium needs one that can"
                                  " (for example TERM=xterm-256color)");
     }
 
