@@ -16,6 +16,8 @@
 
 #include <cctype>
 #include <chrono>
+#include <clocale>
+#include <filesystem>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -25,7 +27,9 @@
 
 #include "services/base/failure.h"
 #include "services/screen.h"
+#include "support/child_process.h"
 #include "support/ending_signals.h"
+#include "support/temp_dir.h"
 
 namespace mq {
 namespace {
@@ -446,6 +450,34 @@ INSTANTIATE_TEST_SUITE_P(
                     UnusableCase{"OfAnUnknownType", "no-such-terminal", "terminal type \"no-such-terminal\" is not known"},
                     UnusableCase{"WithoutTERM", nullptr, "TERM is not set"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A user's language whose letter rules differ from the program's own: in
+// Turkish, i upper-cases to a dotted capital that is no single byte, so the C
+// library's toupper (help keys, keywords, field names) leaves it as it is.
+// The terminal takes only the character set from the environment; the
+// screen is still drawn in UTF-8.
+TEST(CursesStart, TheUsersLanguageLeavesTheProgramsLetterRulesAlone) {
+    const std::string localedef = test::shellOutput("command -v localedef");
+    if (localedef.empty() || !std::filesystem::exists("/usr/share/i18n/locales/tr_TR"))
+        GTEST_SKIP() << "no Turkish locale can be made here";
+    test::TempDir locales;
+    test::shellOutput("localedef -i tr_TR -f UTF-8 " + (locales.path() / "tr_TR.UTF-8").string() + " 2>&1");
+    setenv("LOCPATH", locales.path().c_str(), 1);
+    setenv("LC_ALL", "tr_TR.UTF-8", 1);
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    auto term = makeCursesTerminal(pty.out(), pty.in(), "xterm-256color");
+    term->present(boxScreen(), 0, 0, false);
+    EXPECT_NE(pty.drain().find("\u2554\u2550\u2557"), std::string::npos);
+    const std::string upper = {static_cast<char>(std::toupper('t')), static_cast<char>(std::toupper('i'))};
+    term.reset();
+    unsetenv("LC_ALL");
+    unsetenv("LOCPATH");
+    setlocale(LC_ALL, "C");
+    EXPECT_EQ(upper, "TI");
+}
 
 // Each signal that would end the program: the terminal is given back, then
 // the signal ends the process as its default action does.

@@ -65,10 +65,13 @@ bool localeIsUtf8() {
     return codeset && (strcmp(codeset, "UTF-8") == 0 || strcmp(codeset, "utf8") == 0);
 }
 
+// ncursesw needs UTF-8 characters; nothing else of the user's language is
+// taken. C.UTF-8 comes first: the program's letter rules (a to z, the C
+// library's toupper) must not follow a language's own, where Turkish keeps i
+// from becoming I.
 void requireUtf8Locale() {
-    setlocale(LC_ALL, "");
-    if (localeIsUtf8()) return;
     if (setlocale(LC_CTYPE, "C.UTF-8") && localeIsUtf8()) return;
+    if (setlocale(LC_CTYPE, "") && localeIsUtf8()) return;
     throw std::runtime_error("Moviquarium needs a UTF-8 locale (for example LANG=C.UTF-8)");
 }
 
