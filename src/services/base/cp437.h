@@ -1,6 +1,6 @@
 // Code page 437 as Unicode: the characters an IBM PC shows for each byte,
 // for every place that shows the program's bytes outside its own screen (the
-// terminal, the test terminal, the companion tools).
+// terminal, the test terminal, the companion tools, host file names).
 #pragma once
 #include <cstdint>
 #include <string>

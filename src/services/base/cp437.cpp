@@ -1,7 +1,7 @@
 // Code page 437 as Unicode: the characters an IBM PC shows for each byte.
 #include <array>
 
-#include "services/screen/cp437.h"
+#include "services/base/cp437.h"
 
 namespace mq {
 namespace {
