@@ -573,9 +573,10 @@ private:
 
 }  // namespace mq
 
-// ncurses keeps a cache of parsed terminal strings until the process ends;
-// the leak checker of sanitizer builds is told so.
-extern "C" const char* __lsan_default_suppressions() { return "leak:tsearch\n"; }
+// ncurses keeps a cache of parsed terminal strings until the process ends,
+// and the pre-screen of a newterm() that failed for good; the leak checker
+// of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:tsearch\nleak:new_prescr\n"; }
 
 namespace mq {
 
