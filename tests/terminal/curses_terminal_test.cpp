@@ -451,19 +451,40 @@ INSTANTIATE_TEST_SUITE_P(
                     UnusableCase{"WithoutTERM", nullptr, "TERM is not set"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A user's language whose letter rules differ from the program's own: in
-// Turkish, i upper-cases to a dotted capital that is no single byte, so the C
-// library's toupper (help keys, keywords, field names) leaves it as it is.
-// The terminal takes only the character set from the environment; the
-// screen is still drawn in UTF-8.
-TEST(CursesStart, TheUsersLanguageLeavesTheProgramsLetterRulesAlone) {
-    const std::string localedef = test::shellOutput("command -v localedef");
-    if (localedef.empty() || !std::filesystem::exists("/usr/share/i18n/locales/tr_TR"))
-        GTEST_SKIP() << "no Turkish locale can be made here";
+// Whatever the locale says, the screen is drawn in UTF-8, typed accented
+// letters arrive as their code page 437 bytes, and the letter rules stay the
+// program's own. Turkish is the language whose rules differ: i upper-cases to
+// a dotted capital that is no single byte, so the C library's toupper (help
+// keys, keywords, field names) would leave it as it is.
+struct LocaleCase {
+    const char* name;
+    const char* lcAll;  // nullptr: LC_ALL and LANG unset
+    const char* made;   // a locale made here for the test, or nullptr
+};
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+class UnderTheLocale : public testing::TestWithParam<LocaleCase> {
+protected:
+    void TearDown() override {
+        unsetenv("LC_ALL");
+        unsetenv("LOCPATH");
+        setlocale(LC_ALL, "C");
+    }
     test::TempDir locales;
-    test::shellOutput("localedef -i tr_TR -f UTF-8 " + (locales.path() / "tr_TR.UTF-8").string() + " 2>&1");
-    setenv("LOCPATH", locales.path().c_str(), 1);
-    setenv("LC_ALL", "tr_TR.UTF-8", 1);
+};
+
+TEST_P(UnderTheLocale, TheScreenIsUtf8AndTheLetterRulesThePrograms) {
+    const LocaleCase& c = GetParam();
+    if (c.made) {
+        if (test::shellOutput("command -v localedef").empty() ||
+            !std::filesystem::exists(std::string("/usr/share/i18n/locales/") + c.made))
+            GTEST_SKIP() << "the locale " << c.made << " cannot be made here";
+        test::shellOutput("localedef -i " + std::string(c.made) + " -f UTF-8 " +
+                          (locales.path() / c.lcAll).string() + " 2>&1");
+        setenv("LOCPATH", locales.path().c_str(), 1);
+    }
+    unsetenv("LANG");
+    if (c.lcAll) setenv("LC_ALL", c.lcAll, 1);
+    else unsetenv("LC_ALL");
     unsetenv("LINES");
     unsetenv("COLUMNS");
     Pty pty;
@@ -471,13 +492,17 @@ TEST(CursesStart, TheUsersLanguageLeavesTheProgramsLetterRulesAlone) {
     auto term = makeCursesTerminal(pty.out(), pty.in(), "xterm-256color");
     term->present(boxScreen(), 0, 0, false);
     EXPECT_NE(pty.drain().find("\u2554\u2550\u2557"), std::string::npos);
+    pty.type("\xC3\xA9");  // é
+    EXPECT_EQ(term->poll(2000).key, 130);
     const std::string upper = {static_cast<char>(std::toupper('t')), static_cast<char>(std::toupper('i'))};
-    term.reset();
-    unsetenv("LC_ALL");
-    unsetenv("LOCPATH");
-    setlocale(LC_ALL, "C");
     EXPECT_EQ(upper, "TI");
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminal, UnderTheLocale,
+                         testing::Values(LocaleCase{"Unset", nullptr, nullptr}, LocaleCase{"C", "C", nullptr},
+                                         LocaleCase{"Posix", "POSIX", nullptr},
+                                         LocaleCase{"Turkish", "tr_TR.UTF-8", "tr_TR"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Each signal that would end the program: the terminal is given back, then
 // the signal ends the process as its default action does.
