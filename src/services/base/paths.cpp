@@ -73,8 +73,10 @@ fs::path matchCase(const fs::path& path) {
     return found;
 }
 // The program's names are code page 437, the host's UTF-8: a letter beyond
-// ASCII names the file the screen shows it as; ASCII stays as it is.
+// ASCII names the file the screen shows it as. A name that is UTF-8 already
+// came from the host (the environment, a tool's argument) and stays as it is.
 std::string hostName(std::string_view dosName) {
+    if (isUtf8(dosName)) return std::string(dosName);
     std::string out;
     for (char c : dosName) {
         if (static_cast<unsigned char>(c) < 0x80) out += c;
