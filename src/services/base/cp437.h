@@ -13,9 +13,6 @@ namespace mq {
 std::string cp437ToUtf8(uint8_t ch);
 std::string cp437ToUtf8(std::string_view text);
 
-}  // namespace mq
-
-namespace mq {
 // Unicode text (UTF-8) to code page 437: each character to the byte that
 // shows it (the glyphs of 1 to 31 and 127 too); a character code page 437
 // has no byte for becomes '?'.
@@ -24,4 +21,5 @@ std::string utf8ToCp437(std::string_view utf8);
 // Whether the text is well-formed UTF-8 (plain ASCII is); cutShort: a
 // character cut short at its very end is allowed.
 bool isUtf8(std::string_view text, bool cutShort = false);
+
 }  // namespace mq
