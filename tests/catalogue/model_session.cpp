@@ -1,0 +1,685 @@
+#include "model_session.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "app/video_text.h"
+#include "services/base/paths.h"
+#include "services/table.h"
+#include "support/child_process.h"
+#include "support/flow/video_flow_fixture.h"
+
+namespace mq::test {
+
+const CardField kCard[kCardFields] = {
+    {"TNUM", 4, true},   {"TITLE", 30, false}, {"START", 4, true},   {"RATE", 2, false},   {"CAT", 2, false},
+    {"USER3", 5, false}, {"STAR", 30, false},  {"COSTAR", 29, false}, {"USER1", 30, false}, {"USER2", 29, false},
+    {"COM1", 60, false}, {"COM2", 60, false},  {"COM3", 60, false},   {"COM4", 60, false},  {"COM5", 60, false},
+    {"COM6", 60, false}, {"COM7", 60, false},  {"COM8", 60, false},
+};
+
+Video blankVideo() {
+    Video v;
+    for (int i = 0; i < kCardFields; ++i) v[i] = kCard[i].number ? "0" : "";
+    return v;
+}
+
+namespace {
+
+std::string padded(std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+std::string capitals(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool blankOver(const std::string& title, size_t n) {
+    return padded(title, n).substr(0, n).find_first_not_of(' ') == std::string::npos;
+}
+
+std::string describe(const Video& v) {
+    std::string text = "{";
+    for (int i = 0; i < kCardFields; ++i) {
+        if (v[i].empty() || v[i] == "0") continue;
+        if (text.size() > 1) text += ", ";
+        text += std::string(kCard[i].name) + "='" + v[i] + "'";
+    }
+    return text + "}";
+}
+
+std::vector<std::string> splitTabs(const std::string& line) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', from);
+        parts.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+        if (tab == std::string::npos) return parts;
+        from = tab + 1;
+    }
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+uint32_t u32(const std::string& data, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(data[at + static_cast<size_t>(i)]);
+    return v;
+}
+uint16_t u16(const std::string& data, size_t at) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(data[at]) | static_cast<unsigned char>(data[at + 1]) << 8);
+}
+
+constexpr size_t kPage = 1024;
+
+void walkPage(const std::string& data, uint32_t page, size_t keySize, int depth, IndexWalk& walk) {
+    if (!walk.fault.empty()) return;
+    if (page == 0 || page % kPage != 0 || page + kPage > data.size() || depth > 16) {
+        walk.fault = "a child pointer to " + std::to_string(page) + " is not a page of the file";
+        return;
+    }
+    const size_t count = u16(data, page);
+    const size_t maxItems = u16(data, 18);
+    if (count > maxItems) {
+        walk.fault = "page " + std::to_string(page) + " holds " + std::to_string(count) + " items";
+        return;
+    }
+    for (size_t i = 0; i <= count; ++i) {
+        const size_t item = page + u16(data, page + 2 + 2 * i);
+        if (item + 8 + keySize > page + kPage) {
+            walk.fault = "an item of page " + std::to_string(page) + " runs past it";
+            return;
+        }
+        if (const uint32_t child = u32(data, item)) walkPage(data, child, keySize, depth + 1, walk);
+        if (i < count) walk.entries.push_back({data.substr(item + 8, keySize), u32(data, item + 4)});
+    }
+}
+
+}  // namespace
+
+IndexWalk walkIndex(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    IndexWalk walk;
+    if (data.size() < kPage) {
+        walk.fault = "the index is shorter than its header";
+        return walk;
+    }
+    walk.expression = std::string(data.c_str() + 22);
+    walkPage(data, u32(data, 4), u16(data, 14), 0, walk);
+    return walk;
+}
+
+std::string CatalogueModel::key(const Video& v) const {
+    if (titleOrder) return padded(v[kTitle], 30);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", std::stoi(v[kTnum]));
+    return text;
+}
+
+std::vector<Video> CatalogueModel::inKeyOrder() const {
+    std::vector<Video> order = live;
+    std::stable_sort(order.begin(), order.end(), [this](const Video& a, const Video& b) { return key(a) < key(b); });
+    return order;
+}
+
+bool CatalogueModel::uniqueKey(const Video& v) const {
+    const std::string k = key(v);
+    return std::count_if(live.begin(), live.end(), [&](const Video& o) { return key(o) == k; }) == 1;
+}
+
+void CatalogueModel::removeGhosts() {
+    std::erase_if(live, [](const Video& v) { return blankOver(v[kTitle], 13); });
+}
+
+ModelSession::ModelSession(ProgramDriver& p, unsigned seed) : p_(p), rng_(seed) {}
+
+int ModelSession::below(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+bool ModelSession::chance(int percent) { return below(100) < percent; }
+
+namespace {
+const char* const kWords[] = {"Alien", "Brazil", "Casablanca", "Zulu",  "aliens", "the",    "Big",   "Sleep",
+                              "Night", "of",     "Day",        "Return", "Star",  "war",    "Blade", "Runner",
+                              "Heat",  "Vertigo", "Psycho",    "jaws",  "Rocky", "Top Gun", "x",    "2"};
+const std::string kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,-'!&:";
+}  // namespace
+
+std::string ModelSession::words(int width) {
+    std::string text;
+    for (int n = 1 + below(4); n > 0; --n) {
+        if (!text.empty()) text += ' ';
+        text += kWords[below(static_cast<int>(std::size(kWords)))];
+    }
+    return trimRight(text.substr(0, static_cast<size_t>(width)));
+}
+
+std::string ModelSession::fullWidth(int width) {
+    std::string text;
+    for (int i = 0; i < width; ++i) text += kLetters[static_cast<size_t>(below(static_cast<int>(kLetters.size())))];
+    text.back() = 'z';
+    return text;
+}
+
+std::string ModelSession::randomTitle() {
+    const int r = below(100);
+    if (r < 5) return "";
+    if (r < 8) return std::string(12, ' ') + "X" + words(17);  // not empty: a letter in the 13th place
+    if (r < 10) return "    " + words(26);                      // ends browsing on the card
+    if (r < 25 && !model_.live.empty()) {
+        // The same title as one already there, in other letters' case.
+        std::string title = model_.live[static_cast<size_t>(below(static_cast<int>(model_.live.size())))][kTitle];
+        const int how = below(3);
+        for (char& c : title) {
+            const bool small = c >= 'a' && c <= 'z', big = c >= 'A' && c <= 'Z';
+            if ((how == 0 || how == 2) && small) c = static_cast<char>(c - 'a' + 'A');
+            else if ((how == 1 || how == 2) && big) c = static_cast<char>(c - 'A' + 'a');
+        }
+        return title;
+    }
+    if (r < 35) return fullWidth(30);
+    return words(30);
+}
+
+std::string ModelSession::randomValue(int field) {
+    const int r = below(100);
+    if (field == kTnum) {
+        if (r < 8) return "0";
+        if (r < 20) return std::to_string(1000 + below(9000));
+        return std::to_string(1 + below(40));
+    }
+    if (kCard[field].number) return r < 40 ? "0" : std::to_string(below(10000));
+    if (field == kTitle) return randomTitle();
+    const int width = kCard[field].width;
+    if (r < 35) return "";
+    if (r < 50) return fullWidth(width);
+    return words(width);
+}
+
+// A changed number replaces the old one with its first digit; a changed text
+// goes after Ctrl+Y has blanked the input. A value that fills the input
+// moves on by itself.
+void ModelSession::typeValue(int field, const std::string& from, const std::string& to) {
+    HeadlessTerminal& t = p_.term();
+    if (from == to) {
+        t.press(key::Enter);
+        return;
+    }
+    if (!kCard[field].number) t.press(key::CtrlY);
+    t.type(to);
+    if (static_cast<int>(to.size()) < kCard[field].width) t.press(key::Enter);
+}
+
+bool ModelSession::editCard(Video& v, bool fresh) {
+    std::array<bool, kCardFields> edit{};
+    int last = -1;
+    for (int i = 0; i < kCardFields; ++i) {
+        // A new card mostly gets a tape number and a title; a change touches a few fields.
+        edit[i] = chance(!fresh ? 25 : i == kTnum || i == kTitle ? 90 : 35);
+        if (edit[i]) last = i;
+    }
+    for (int i = 0; i <= last; ++i) {
+        if (!edit[i]) {
+            p_.term().press(key::Enter);
+            continue;
+        }
+        const std::string value = randomValue(i);
+        typeValue(i, v[i], value);
+        v[i] = value;
+    }
+    return last < kLastField;
+}
+
+// Page Up re-wraps the synopsis first; with no full line it stays as typed.
+void ModelSession::finishCard(const Video& v, bool open, std::string& entry) {
+    HeadlessTerminal& t = p_.term();
+    if (!open) return;
+    const bool fullLine = std::any_of(v.begin() + 10, v.end(), [](const std::string& line) { return line.size() == 60; });
+    if (!fullLine && chance(10)) {
+        t.press(key::PgUp);
+        t.press(chance(50) ? key::PgDn : key::Esc);  // the second read: its key is not examined
+        entry += " wrap";
+        return;
+    }
+    t.press(key::PgDn);
+}
+
+void ModelSession::expectMenu() {
+    const size_t count = model_.live.size();
+    const int at = step_;
+    p_.term().act([this, count, at] {
+        const std::string title = p_.term().text(1, 3, 13);
+        const std::string titles = p_.term().text(19, 2, 14);
+        char want[32];
+        std::snprintf(want, sizeof want, "Titles:   %4zu", count);
+        if (title != "}Moviquarium{" || titles != want)
+            problems_.push_back("after step " + std::to_string(at) + " the main menu shows \"" + title + "\" and \"" +
+                                titles + "\", expected \"" + want + "\"");
+    });
+}
+
+void ModelSession::pickItem(size_t position) {
+    HeadlessTerminal& t = p_.term();
+    for (size_t page = 0; page < position / 30; ++page) t.press(key::PgDn);
+    for (size_t slot = 0; slot < position % 30; ++slot) t.press(key::Down);
+    t.press(key::Enter);
+}
+
+// A video whose key no other has, picked from the list: where it stands in
+// index order does not depend on how equal keys lie.
+int ModelSession::pickUnique() {
+    const std::vector<Video> order = model_.inKeyOrder();
+    std::vector<size_t> unique;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (model_.uniqueKey(order[i])) unique.push_back(i);
+    if (unique.empty()) return -1;
+    const size_t position = unique[static_cast<size_t>(below(static_cast<int>(unique.size())))];
+    pickItem(position);
+    const auto it = std::find(model_.live.begin(), model_.live.end(), order[position]);
+    return static_cast<int>(it - model_.live.begin());
+}
+
+// Part of a title that no other title holds, in capitals or not.
+std::string ModelSession::uniqueSearch(int& which) {
+    for (int attempt = 0; attempt < 10 && !model_.live.empty(); ++attempt) {
+        const int i = below(static_cast<int>(model_.live.size()));
+        const std::string& title = model_.live[static_cast<size_t>(i)][kTitle];
+        if (blankOver(title, 10)) continue;
+        const size_t from = static_cast<size_t>(below(static_cast<int>(title.size())));
+        const std::string text = trimRight(title.substr(from, static_cast<size_t>(3 + below(28))));
+        if (text.empty()) continue;
+        const long holders = std::count_if(model_.live.begin(), model_.live.end(), [&](const Video& v) {
+            return capitals(v[kTitle]).find(capitals(text)) != std::string::npos;
+        });
+        if (holders != 1) continue;
+        which = i;
+        return text;
+    }
+    return "";
+}
+
+void ModelSession::typeNumber(const std::string& digits) {
+    p_.term().type(digits);
+    if (digits.size() < 4) p_.term().press(key::Enter);
+}
+
+void ModelSession::typeTitleSearch(const std::string& text) {
+    HeadlessTerminal& t = p_.term();
+    t.press(key::End);  // "Enter Specific Video Title"
+    t.press(key::Enter);
+    t.type(text);
+    if (text.size() < 30) t.press(key::Enter);
+}
+
+void ModelSession::changeCardThenLeave(Video& v, bool filtered, std::string& entry) {
+    HeadlessTerminal& t = p_.term();
+    entry += " " + describe(v);
+    Video edited = v;
+    finishCard(edited, editCard(edited, false), entry);
+    v = edited;
+    entry += " -> " + describe(v);
+    if (filtered && chance(30)) {
+        t.press(key::PgDn);  // past the only video that passes: the end message leaves the card
+        entry += " past the end";
+    } else {
+        t.press(key::Esc);
+    }
+    t.press(key::Esc);  // the pick list
+}
+
+void ModelSession::add() {
+    HeadlessTerminal& t = p_.term();
+    std::string entry = "add";
+    t.type("a");
+    bool stored = false;
+    size_t at = 0;
+    for (int cards = 1;; ++cards) {
+        Video edited = stored ? model_.live[at] : blankVideo();
+        const bool open = editCard(edited, !stored);
+        if (open && chance(stored ? 25 : 8)) {
+            t.press(key::Esc);
+            entry += stored ? " abandoned " + describe(model_.live[at]) : " abandoned a new card";
+            if (stored) model_.live.erase(model_.live.begin() + static_cast<long>(at));
+            break;
+        }
+        finishCard(edited, open, entry);
+        entry += " " + describe(edited);
+        if (stored) {
+            model_.live[at] = edited;
+        } else {
+            model_.live.push_back(edited);
+            at = model_.live.size() - 1;
+            stored = true;
+        }
+        const int answer = below(100);
+        if (answer < 30 && cards < 5) {
+            t.type("Y");
+            entry += " Y";
+            stored = false;
+        } else if (answer < 50 && cards < 5) {
+            t.type("C");
+            entry += " C";
+        } else {
+            if (answer < 80) t.type("N");
+            else t.press(key::Esc);
+            break;
+        }
+    }
+    log_.push_back(std::to_string(step_) + ": " + entry);
+}
+
+void ModelSession::change() {
+    HeadlessTerminal& t = p_.term();
+    std::string entry = "change";
+    t.type("c");
+    if (model_.live.empty()) {
+        t.type(" ");  // "You Have No Videos To Change!"
+        log_.push_back(std::to_string(step_) + ": change, none there");
+        return;
+    }
+    const int how = below(100);
+    std::map<std::string, int> tapes;
+    for (const Video& v : model_.live) ++tapes[v[kTnum]];
+    std::vector<std::string> single;
+    for (const auto& [tape, n] : tapes)
+        if (n == 1 && tape != "0") single.push_back(tape);
+    int which = -1;
+    std::string search;
+    if (how < 35 && !single.empty()) {
+        const std::string tape = single[static_cast<size_t>(below(static_cast<int>(single.size())))];
+        t.type("e");
+        typeNumber(tape);
+        entry += " tape " + tape;
+        for (size_t i = 0; i < model_.live.size(); ++i)
+            if (model_.live[i][kTnum] == tape) which = static_cast<int>(i);
+        changeCardThenLeave(model_.live[static_cast<size_t>(which)], true, entry);
+    } else if (how < 45) {
+        std::string tape;
+        do tape = std::to_string(1 + below(9999));
+        while (tapes.count(tape));
+        t.type("e");
+        typeNumber(tape);  // "No Such Video Number:", then the list again
+        t.press(key::Esc);
+        entry += " tape " + tape + " (none)";
+    } else if (how < 65 && !(search = uniqueSearch(which)).empty()) {
+        typeTitleSearch(search);
+        entry += " title '" + search + "'";
+        changeCardThenLeave(model_.live[static_cast<size_t>(which)], true, entry);
+    } else if ((which = pickUnique()) >= 0) {
+        entry += " picked";
+        changeCardThenLeave(model_.live[static_cast<size_t>(which)], false, entry);
+    } else {
+        t.press(key::Esc);
+        entry += " nothing picked";
+    }
+    log_.push_back(std::to_string(step_) + ": " + entry);
+}
+
+void ModelSession::erase() {
+    HeadlessTerminal& t = p_.term();
+    std::string entry = "erase";
+    t.type("e");
+    if (model_.live.empty()) {
+        t.type(" ");  // "You Have No Videos To Erase!"
+        log_.push_back(std::to_string(step_) + ": erase, none there");
+        return;
+    }
+    const int how = below(100);
+    int which = -1;
+    std::string search;
+    std::vector<std::string> tapes;
+    for (const Video& v : model_.live)
+        if (v[kTnum] != "0") tapes.push_back(v[kTnum]);
+    auto eraseOne = [&] {
+        entry += " " + describe(model_.live[static_cast<size_t>(which)]);
+        const int answer = below(100);
+        if (answer < 70) {
+            t.press(key::Enter);  // "Are You Sure?" starts as "Y"
+            model_.live.erase(model_.live.begin() + which);
+            return;
+        }
+        if (answer < 85) t.type("n");
+        else t.press(key::Esc);
+        t.press(key::Esc);  // the list again, at that video
+        entry += " kept";
+    };
+    if (how < 40 && (which = pickUnique()) >= 0) {
+        entry += " picked";
+        eraseOne();
+    } else if (how < 55 && !(search = uniqueSearch(which)).empty()) {
+        typeTitleSearch(search);
+        entry += " title '" + search + "'";
+        eraseOne();
+    } else if (!tapes.empty()) {
+        const std::string tape = tapes[static_cast<size_t>(below(static_cast<int>(tapes.size())))];
+        t.type("e");
+        typeNumber(tape);
+        entry += " tape " + tape;
+        if (chance(80)) {
+            t.press(key::Enter);
+            std::erase_if(model_.live, [&](const Video& v) { return v[kTnum] == tape; });
+            if (model_.live.empty()) t.type(" ");  // "You Have No Videos To Erase!"
+            else t.press(key::Esc);
+        } else {
+            t.type("n");
+            t.press(key::Esc);
+            entry += " kept";
+        }
+    } else {
+        t.press(key::Esc);
+        entry += " nothing picked";
+    }
+    log_.push_back(std::to_string(step_) + ": " + entry);
+}
+
+void ModelSession::utilities() {
+    HeadlessTerminal& t = p_.term();
+    std::string entry = "utilities";
+    t.type("u");
+    for (int n = 1 + below(2); n > 0; --n) {
+        const char item = "tnbg"[below(4)];
+        t.type(std::string(1, item));
+        entry += std::string(" ") + item;
+        if (item == 't') model_.titleOrder = true;
+        if (item == 'n') model_.titleOrder = false;
+        if (item == 'b' || item == 'g') model_.removeGhosts();
+    }
+    t.press(key::Esc);
+    log_.push_back(std::to_string(step_) + ": " + entry);
+}
+
+// Every page of the change flow's pick list, read off the screen.
+void ModelSession::listAtTheEnd() {
+    HeadlessTerminal& t = p_.term();
+    shownList_.clear();
+    t.type("c");
+    const size_t n = model_.live.size();
+    if (n == 0) {
+        t.type(" ");
+        expectMenu();
+        return;
+    }
+    const size_t pages = (n + 29) / 30;
+    for (size_t page = 0; page < pages; ++page) {
+        const size_t onPage = std::min<size_t>(30, n - 30 * page);
+        t.act([this, onPage] {
+            for (size_t s = 0; s < onPage; ++s)
+                shownList_.push_back(p_.term().text(2 + static_cast<int>(s % 16), s < 16 ? 11 : 43, 26));
+        });
+        if (page + 1 < pages) t.press(key::PgDn);
+    }
+    t.press(key::Esc);
+    expectMenu();
+}
+
+std::string ModelSession::checkFiles() {
+    State& s = p_.state();
+    s.db.closeAll();
+    const auto table = hostPath(s.tablePath());
+    const auto index = hostPath(s.indexPath() + ".NTX");
+    if (!table || !index) return "the catalogue's files have no place on the disk";
+    std::ostringstream out;
+
+    // The records as python3-dbfread reads them, and as the engine does.
+    std::vector<std::string> args{"/usr/bin/python3", MQ_SOURCE_DIR "/tests/catalogue/scripts/videos_dump.py",
+                                  table->string()};
+    for (const CardField& f : kCard) args.push_back(f.name);
+    const ChildRun dump = runChild(args, p_.home());
+    if (dump.exitCode != 0) return "videos_dump.py failed: " + dump.err;
+    std::vector<ReadRecord> records;
+    for (const std::string& line : linesOf(dump.out)) {
+        const std::vector<std::string> parts = splitTabs(line);
+        if (parts.size() != kCardFields + 1) return "videos_dump.py printed \"" + line + "\"";
+        ReadRecord r{parts[0] == "deleted", {}};
+        std::copy(parts.begin() + 1, parts.end(), r.fields.begin());
+        records.push_back(r);
+    }
+    {
+        Workspace db;
+        WorkArea& area = db.select(1);
+        if (!area.use(s.tablePath())) return "the engine cannot open the catalogue";
+        if (area.reccount() != records.size())
+            out << "the engine counts " << area.reccount() << " records, python3-dbfread " << records.size() << "\n";
+        for (uint32_t n = 1; n <= area.reccount() && n <= records.size(); ++n) {
+            area.go(n);
+            ReadRecord r{area.deleted(), {}};
+            for (int i = 0; i < kCardFields; ++i) {
+                char number[32];
+                std::snprintf(number, sizeof number, "%.0f", kCard[i].number ? area.num(kCard[i].name) : 0.0);
+                r.fields[i] = kCard[i].number ? number : trimRight(area.str(kCard[i].name));
+            }
+            if (!(r == records[n - 1])) {
+                out << "record " << n << ": the engine reads " << describe(r.fields) << ", python3-dbfread "
+                    << describe(records[n - 1].fields) << "\n";
+                break;
+            }
+        }
+    }
+    std::vector<Video> live, want = model_.live;
+    for (const ReadRecord& r : records)
+        if (!r.deleted) live.push_back(r.fields);
+    std::sort(live.begin(), live.end());
+    std::sort(want.begin(), want.end());
+    if (live != want) {
+        std::vector<Video> missing, extra;
+        std::set_difference(want.begin(), want.end(), live.begin(), live.end(), std::back_inserter(missing));
+        std::set_difference(live.begin(), live.end(), want.begin(), want.end(), std::back_inserter(extra));
+        out << "the live records are not the model's: " << live.size() << " live, " << want.size() << " expected\n";
+        for (size_t i = 0; i < missing.size() && i < 5; ++i) out << "  missing " << describe(missing[i]) << "\n";
+        for (size_t i = 0; i < extra.size() && i < 5; ++i) out << "  not expected " << describe(extra[i]) << "\n";
+    }
+
+    // The index, walked by the layout and by XBase::Index.
+    const IndexWalk walk = walkIndex(index->string());
+    const std::string expression = model_.titleOrder ? "TITLE" : "TNUM";
+    if (!walk.fault.empty()) out << "index: " << walk.fault << "\n";
+    if (walk.expression != expression) out << "the index key is " << walk.expression << ", expected " << expression << "\n";
+    std::vector<bool> seen(records.size() + 1, false);
+    for (size_t i = 0; i < walk.entries.size(); ++i) {
+        const IndexEntry& e = walk.entries[i];
+        if (e.recno < 1 || e.recno > records.size() || seen[e.recno]) {
+            out << "index entry " << i << " names record " << e.recno << " (again or not there)\n";
+            break;
+        }
+        seen[e.recno] = true;
+        if (e.key != model_.key(records[e.recno - 1].fields)) {
+            out << "index entry " << i << " has the key \"" << e.key << "\" for record " << e.recno << ", "
+                << describe(records[e.recno - 1].fields) << "\n";
+            break;
+        }
+        if (i > 0 && walk.entries[i - 1].key > e.key) {
+            out << "index entry " << i << " \"" << e.key << "\" follows \"" << walk.entries[i - 1].key << "\"\n";
+            break;
+        }
+    }
+    if (walk.entries.size() != records.size())
+        out << "the index holds " << walk.entries.size() << " entries for " << records.size() << " records\n";
+    const ChildRun peer = runChild({"/usr/bin/perl", MQ_SOURCE_DIR "/tests/peers/scripts/xbase_keys.pl",
+                                    index->string(), table->string()},
+                                   p_.home());
+    if (peer.exitCode != 0) {
+        out << "xbase_keys.pl failed: " << peer.err << "\n";
+    } else {
+        const std::vector<std::string> lines = linesOf(peer.out);
+        bool same = lines.size() == walk.entries.size();
+        for (size_t i = 0; same && i < lines.size(); ++i) {
+            const std::vector<std::string> parts = splitTabs(lines[i]);
+            same = parts.size() == 2 && parts[1] == std::to_string(walk.entries[i].recno);
+        }
+        if (!same) out << "XBase::Index walks the index otherwise than its layout says\n";
+    }
+
+    // The title count kept, and the pick list the program showed.
+    const double count = p_.settingNumber("COLOUR.SET", "FET");
+    if (count != static_cast<double>(model_.live.size()))
+        out << "the title count is " << count << ", expected " << model_.live.size() << "\n";
+    const std::vector<Video> order = model_.inKeyOrder();
+    if (shownList_.size() != order.size()) {
+        out << "the pick list showed " << shownList_.size() << " videos, expected " << order.size() << "\n";
+    } else {
+        // Within a run of equal keys the videos may lie in any order.
+        for (size_t from = 0; from < order.size();) {
+            size_t to = from;
+            std::vector<std::string> onScreen, expected;
+            for (; to < order.size() && model_.key(order[to]) == model_.key(order[from]); ++to) {
+                expected.push_back(shown(item(std::stod(order[to][kTnum]), order[to][kTitle])));
+                onScreen.push_back(shownList_[to]);
+            }
+            std::sort(onScreen.begin(), onScreen.end());
+            std::sort(expected.begin(), expected.end());
+            if (onScreen != expected) {
+                out << "the pick list shows \"" << shownList_[from] << "\" at " << from << ", expected \""
+                    << expected.front() << "\" among " << expected.size() << "\n";
+                break;
+            }
+            from = to;
+        }
+    }
+    return out.str();
+}
+
+std::string ModelSession::run(int steps) {
+    while (step_ < steps) {
+        HeadlessTerminal& t = p_.term();
+        t.type("x");  // the title page
+        expectMenu();
+        for (int length = 5 + below(40); length > 0 && step_ < steps; --length, ++step_) {
+            const int r = below(100);
+            if (r < 35) add();
+            else if (r < 60) change();
+            else if (r < 82) erase();
+            else utilities();
+            expectMenu();
+        }
+        listAtTheEnd();
+        t.press(key::Esc);  // the program ends
+        log_.push_back(std::to_string(step_) + ": quit and start again");
+        const ProgramDriver::Outcome end = p_.runProgram();
+        if (end.ending != ProgramDriver::Ending::EndRun || end.exitCode != 0)
+            problems_.push_back("the run did not end from the main menu");
+        if (t.pending() != 0) problems_.push_back(std::to_string(t.pending()) + " scripted keys were not read");
+        const std::string files = checkFiles();
+        if (!files.empty()) problems_.push_back(files);
+        if (!problems_.empty()) {
+            std::string report;
+            for (size_t i = 0; i < problems_.size() && i < 10; ++i) report += problems_[i] + "\n";
+            report += "steps:\n";
+            for (const std::string& line : log_) report += "  " + line + "\n";
+            return report;
+        }
+    }
+    return "";
+}
+
+}  // namespace mq::test
