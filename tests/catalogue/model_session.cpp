@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "app/video_text.h"
 #include "services/base/paths.h"
@@ -207,49 +208,89 @@ std::string ModelSession::randomValue(int field) {
     return words(width);
 }
 
-// A changed number replaces the old one with its first digit; a changed text
-// goes after Ctrl+Y has blanked the input. A value that fills the input
-// moves on by itself.
-void ModelSession::typeValue(int field, const std::string& from, const std::string& to) {
+// A number typed replaces the old one with its first digit; a text goes in
+// after Ctrl+Y has blanked the input. A value that fills the input moves on
+// by itself. The keys do not depend on the value there before, so they do
+// the same on whichever of several videos the card shows.
+void ModelSession::typeValue(int field, const std::string& to) {
     HeadlessTerminal& t = p_.term();
-    if (from == to) {
-        t.press(key::Enter);
-        return;
-    }
     if (!kCard[field].number) t.press(key::CtrlY);
     t.type(to);
     if (static_cast<int>(to.size()) < kCard[field].width) t.press(key::Enter);
 }
 
-bool ModelSession::editCard(Video& v, bool fresh) {
-    std::array<bool, kCardFields> edit{};
-    int last = -1;
-    for (int i = 0; i < kCardFields; ++i) {
+Edits ModelSession::planEdits(bool fresh) {
+    Edits edits;
+    for (int i = 0; i < kCardFields; ++i)
         // A new card mostly gets a tape number and a title; a change touches a few fields.
-        edit[i] = chance(!fresh ? 25 : i == kTnum || i == kTitle ? 90 : 35);
-        if (edit[i]) last = i;
-    }
+        if (chance(!fresh ? 25 : i == kTnum || i == kTitle ? 90 : 35)) edits[i] = randomValue(i);
+    return edits;
+}
+
+bool ModelSession::typeEdits(Video& v, const Edits& edits) {
+    int last = -1;
+    for (int i = 0; i < kCardFields; ++i)
+        if (edits[i]) last = i;
     for (int i = 0; i <= last; ++i) {
-        if (!edit[i]) {
+        if (chance(3)) {
+            p_.term().press(key::F1);  // the highest tape number and the next missing one
+            p_.term().type(" ");
+        }
+        if (!edits[i]) {
             p_.term().press(key::Enter);
             continue;
         }
-        const std::string value = randomValue(i);
-        typeValue(i, v[i], value);
-        v[i] = value;
+        typeValue(i, *edits[i]);
+        v[i] = *edits[i];
     }
     return last < kLastField;
 }
 
-// Page Up re-wraps the synopsis first; with no full line it stays as typed.
-void ModelSession::finishCard(const Video& v, bool open, std::string& entry) {
+bool ModelSession::editCard(Video& v, bool fresh) { return typeEdits(v, planEdits(fresh)); }
+
+namespace {
+
+// The synopsis re-wrapped without justification, as the card's Page Up does
+// it: the text that runs over a full line is joined to the next line and
+// broken at the last blank that fits. False where the text would not be
+// kept line by line in seven passes (a line broken twice in one pass, or
+// text left over after the last), which the runs keep clear of.
+bool rewrapped(Video& v) {
+    constexpr int kFirst = kLastField - 7;
+    auto trimmedLength = [](const std::string& text) { return trimRight(text).size(); };
+    std::string carried = trimmedLength(v[kFirst]) > 59 ? v[kFirst] : "";
+    int target = kFirst;
+    for (int pass = 1; pass <= 7; ++pass) {
+        for (int breaks = 0; trimmedLength(carried) > 59; ++breaks) {
+            if (breaks == 1) return false;
+            const size_t blank = carried.substr(0, 60).rfind(' ');
+            const size_t p = blank == std::string::npos ? 60 : blank + 1;  // counted from 1
+            v[target] = trimRight(carried.substr(0, p - 1));
+            carried = trimRight(carried.substr(p - 1));
+        }
+        ++target;
+        const size_t first = carried.find_first_not_of(' ');
+        carried = (first == std::string::npos ? "" : carried.substr(first)) + padded(v[target], 60);
+        if (trimmedLength(carried) < 60) {
+            v[target] = trimRight(carried.substr(0, 60));
+            carried.clear();
+        }
+    }
+    return carried.empty();
+}
+
+}  // namespace
+
+// Page Up re-wraps the synopsis, then the card is read once more.
+void ModelSession::finishCard(Video& v, bool open, std::string& entry) {
     HeadlessTerminal& t = p_.term();
     if (!open) return;
-    const bool fullLine = std::any_of(v.begin() + 10, v.end(), [](const std::string& line) { return line.size() == 60; });
-    if (!fullLine && chance(10)) {
+    Video wrapped = v;
+    if (rewrapped(wrapped) && chance(15)) {
         t.press(key::PgUp);
         t.press(chance(50) ? key::PgDn : key::Esc);  // the second read: its key is not examined
-        entry += " wrap";
+        entry += wrapped == v ? " wrap" : " wrap (lines move)";
+        v = wrapped;
         return;
     }
     t.press(key::PgDn);
@@ -338,10 +379,42 @@ void ModelSession::changeCardThenLeave(Video& v, bool filtered, std::string& ent
     t.press(key::Esc);  // the pick list
 }
 
+// Every feature of a tape gets the same changes, the index key left as it
+// is: Page Down goes from one to the next, whichever lies first among
+// equal keys, and past the last the end message leaves the card.
+bool ModelSession::changeWholeTape(const std::map<std::string, int>& tapes, std::string& entry) {
+    std::vector<std::string> fit;
+    for (const auto& [tape, n] : tapes) {
+        const bool ending = std::any_of(model_.live.begin(), model_.live.end(),
+                                        [&](const Video& v) { return v[kTnum] == tape && blankOver(v[kTitle], 4); });
+        if (tape != "0" && !ending) fit.push_back(tape);
+    }
+    if (fit.empty()) return false;
+    const std::string tape = fit[static_cast<size_t>(below(static_cast<int>(fit.size())))];
+    Edits edits = planEdits(false);
+    edits[model_.titleOrder ? kTitle : kTnum].reset();
+    if (edits[kTitle] && blankOver(*edits[kTitle], 4)) edits[kTitle].reset();
+    HeadlessTerminal& t = p_.term();
+    t.type("e");
+    typeNumber(tape);
+    entry += " every feature of tape " + tape + ":";
+    for (int i = 0; i < kCardFields; ++i)
+        if (edits[i]) entry += std::string(" ") + kCard[i].name + "='" + *edits[i] + "'";
+    for (Video& v : model_.live) {
+        if (v[kTnum] != tape) continue;
+        if (typeEdits(v, edits)) t.press(key::PgDn);
+        t.press(key::PgDn);  // the navigation step: the next feature, or past the last
+    }
+    t.press(key::Esc);  // the pick list
+    model_.fileSorted = false;
+    return true;
+}
+
 void ModelSession::add() {
     HeadlessTerminal& t = p_.term();
     std::string entry = "add";
     t.type("a");
+    model_.fileSorted = false;
     bool stored = false;
     size_t at = 0;
     for (int cards = 1;; ++cards) {
@@ -383,6 +456,7 @@ void ModelSession::change() {
     HeadlessTerminal& t = p_.term();
     std::string entry = "change";
     t.type("c");
+    model_.fileSorted = false;
     if (model_.live.empty()) {
         t.type(" ");  // "You Have No Videos To Change!"
         log_.push_back(std::to_string(step_) + ": change, none there");
@@ -404,7 +478,8 @@ void ModelSession::change() {
         for (size_t i = 0; i < model_.live.size(); ++i)
             if (model_.live[i][kTnum] == tape) which = static_cast<int>(i);
         changeCardThenLeave(model_.live[static_cast<size_t>(which)], true, entry);
-    } else if (how < 45) {
+    } else if (how < 45 && changeWholeTape(tapes, entry)) {
+    } else if (how < 55) {
         std::string tape;
         do tape = std::to_string(1 + below(9999));
         while (tapes.count(tape));
@@ -494,6 +569,7 @@ void ModelSession::utilities() {
         if (item == 't') model_.titleOrder = true;
         if (item == 'n') model_.titleOrder = false;
         if (item == 'b' || item == 'g') model_.removeGhosts();
+        if (item == 'b') model_.fileSorted = true;
     }
     t.press(key::Esc);
     log_.push_back(std::to_string(step_) + ": " + entry);
@@ -578,6 +654,18 @@ std::string ModelSession::checkFiles() {
         out << "the live records are not the model's: " << live.size() << " live, " << want.size() << " expected\n";
         for (size_t i = 0; i < missing.size() && i < 5; ++i) out << "  missing " << describe(missing[i]) << "\n";
         for (size_t i = 0; i < extra.size() && i < 5; ++i) out << "  not expected " << describe(extra[i]) << "\n";
+    }
+
+    if (model_.fileSorted) {
+        // Build For Speed wrote the file in order of start, title and tape number.
+        auto order = [](const ReadRecord& r) {
+            return std::make_tuple(std::stoi(r.fields[kStart]), padded(r.fields[kTitle], 30), std::stoi(r.fields[kTnum]));
+        };
+        for (size_t i = 1; i < records.size(); ++i)
+            if (records[i].deleted || order(records[i]) < order(records[i - 1])) {
+                out << "record " << i + 1 << " " << describe(records[i].fields) << " is out of the order Build For Speed wrote\n";
+                break;
+            }
     }
 
     // The index, walked by the layout and by XBase::Index.

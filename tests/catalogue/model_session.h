@@ -5,6 +5,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,16 +23,19 @@ struct CardField {
 };
 constexpr int kCardFields = 18;
 extern const CardField kCard[kCardFields];
-constexpr int kTnum = 0, kTitle = 1, kLastField = kCardFields - 1;
+constexpr int kTnum = 0, kTitle = 1, kStart = 2, kLastField = kCardFields - 1;
 
 // Field values in card order: numbers as whole decimal numbers, texts
 // without trailing blanks.
 using Video = std::array<std::string, kCardFields>;
 Video blankVideo();
+// New values for some of the card's fields.
+using Edits = std::array<std::optional<std::string>, kCardFields>;
 
 struct CatalogueModel {
     std::vector<Video> live;
     bool titleOrder = false;  // the index key: TITLE, else TNUM
+    bool fileSorted = false;  // Build For Speed the last to write the file
 
     std::string key(const Video& v) const;  // the index key's bytes
     std::vector<Video> inKeyOrder() const;  // equal keys in any order
@@ -82,13 +87,16 @@ private:
     std::string randomTitle();
     std::string randomValue(int field);
 
-    void typeValue(int field, const std::string& from, const std::string& to);
+    void typeValue(int field, const std::string& to);
     // Types over the card's fields; returns false when the read already
     // ended by moving on from the last input.
     bool editCard(Video& v, bool fresh);
+    Edits planEdits(bool fresh);
+    bool typeEdits(Video& v, const Edits& edits);
+    bool changeWholeTape(const std::map<std::string, int>& tapes, std::string& entry);
     void expectMenu();
     void pickItem(size_t position);
-    void finishCard(const Video& v, bool open, std::string& entry);
+    void finishCard(Video& v, bool open, std::string& entry);
     int pickUnique();  // the video's place in the model, -1 when none fits
     std::string uniqueSearch(int& which);
     void typeNumber(const std::string& digits);
