@@ -252,25 +252,31 @@ namespace {
 
 // The synopsis re-wrapped without justification, as the card's Page Up does
 // it: the text that runs over a full line is joined to the next line and
-// broken at the last blank that fits. False where the text would not be
-// kept line by line in seven passes (a line broken twice in one pass, or
-// text left over after the last), which the runs keep clear of.
+// broken at the last blank that fits. A rest whose line was not typed up to
+// its last column ended a word there: one blank keeps it apart from the next
+// line's first word. False where the text would not be kept line by line in
+// seven passes (a line broken twice in one pass, or text left over after the
+// last), which the runs keep clear of.
 bool rewrapped(Video& v) {
     constexpr int kFirst = kLastField - 7;
     auto trimmedLength = [](const std::string& text) { return trimRight(text).size(); };
     std::string carried = trimmedLength(v[kFirst]) > 59 ? v[kFirst] : "";
     int target = kFirst;
     for (int pass = 1; pass <= 7; ++pass) {
+        bool endsAtBlank = false;
         for (int breaks = 0; trimmedLength(carried) > 59; ++breaks) {
             if (breaks == 1) return false;
             const size_t blank = carried.substr(0, 60).rfind(' ');
             const size_t p = blank == std::string::npos ? 60 : blank + 1;  // counted from 1
             v[target] = trimRight(carried.substr(0, p - 1));
+            endsAtBlank = carried.back() == ' ';
             carried = trimRight(carried.substr(p - 1));
         }
         ++target;
         const size_t first = carried.find_first_not_of(' ');
-        carried = (first == std::string::npos ? "" : carried.substr(first)) + padded(v[target], 60);
+        carried = first == std::string::npos ? "" : carried.substr(first);
+        if (!carried.empty() && endsAtBlank && !v[target].starts_with(' ')) carried += ' ';
+        carried += padded(v[target], 60);
         if (trimmedLength(carried) < 60) {
             v[target] = trimRight(carried.substr(0, 60));
             carried.clear();
@@ -331,23 +337,52 @@ int ModelSession::pickUnique() {
     return static_cast<int>(it - model_.live.begin());
 }
 
-// Part of a title that no other title holds, in capitals or not.
-std::string ModelSession::uniqueSearch(int& which) {
+// Part of a title, in capitals or not, and the videos whose titles hold it,
+// such that fits(holders) holds.
+std::string ModelSession::searchWhere(const std::function<bool(const std::vector<size_t>&)>& fits,
+                                      std::vector<size_t>& holders) {
     for (int attempt = 0; attempt < 10 && !model_.live.empty(); ++attempt) {
-        const int i = below(static_cast<int>(model_.live.size()));
-        const std::string& title = model_.live[static_cast<size_t>(i)][kTitle];
+        const std::string& title = model_.live[static_cast<size_t>(below(static_cast<int>(model_.live.size())))][kTitle];
         if (blankOver(title, 10)) continue;
         const size_t from = static_cast<size_t>(below(static_cast<int>(title.size())));
         const std::string text = trimRight(title.substr(from, static_cast<size_t>(3 + below(28))));
         if (text.empty()) continue;
-        const long holders = std::count_if(model_.live.begin(), model_.live.end(), [&](const Video& v) {
-            return capitals(v[kTitle]).find(capitals(text)) != std::string::npos;
-        });
-        if (holders != 1) continue;
-        which = i;
-        return text;
+        holders.clear();
+        for (size_t i = 0; i < model_.live.size(); ++i)
+            if (capitals(model_.live[i][kTitle]).find(capitals(text)) != std::string::npos) holders.push_back(i);
+        if (fits(holders)) return text;
     }
     return "";
+}
+
+// Part of a title that no other title holds.
+std::string ModelSession::uniqueSearch(int& which) {
+    std::vector<size_t> holders;
+    const std::string text = searchWhere([](const std::vector<size_t>& h) { return h.size() == 1; }, holders);
+    if (!text.empty()) which = static_cast<int>(holders[0]);
+    return text;
+}
+
+// Part of titles of which one comes first in index order, the video the
+// erase flow's title search stands on.
+std::string ModelSession::firstMatchSearch(int& which) {
+    std::vector<size_t> holders;
+    const std::string text = searchWhere(
+        [this](const std::vector<size_t>& h) {
+            if (h.empty()) return false;
+            const auto first = std::min_element(h.begin(), h.end(), [this](size_t a, size_t b) {
+                return model_.key(model_.live[a]) < model_.key(model_.live[b]);
+            });
+            const std::string k = model_.key(model_.live[*first]);
+            return !blankOver(model_.live[*first][kTitle], 10) &&
+                   std::count_if(h.begin(), h.end(), [&](size_t i) { return model_.key(model_.live[i]) == k; }) == 1;
+        },
+        holders);
+    if (text.empty()) return text;
+    which = static_cast<int>(*std::min_element(holders.begin(), holders.end(), [this](size_t a, size_t b) {
+        return model_.key(model_.live[a]) < model_.key(model_.live[b]);
+    }));
+    return text;
 }
 
 void ModelSession::typeNumber(const std::string& digits) {
@@ -379,9 +414,46 @@ void ModelSession::changeCardThenLeave(Video& v, bool filtered, std::string& ent
     t.press(key::Esc);  // the pick list
 }
 
-// Every feature of a tape gets the same changes, the index key left as it
-// is: Page Down goes from one to the next, whichever lies first among
-// equal keys, and past the last the end message leaves the card.
+// Changes for several videos at once: the index key stays, and no title
+// becomes one that ends the browsing.
+Edits ModelSession::keyKeepingEdits() {
+    Edits edits = planEdits(false);
+    edits[model_.titleOrder ? kTitle : kTnum].reset();
+    if (edits[kTitle] && blankOver(*edits[kTitle], 4)) edits[kTitle].reset();
+    return edits;
+}
+
+std::string ModelSession::described(const Edits& edits) {
+    std::string text = ":";
+    for (int i = 0; i < kCardFields; ++i)
+        if (edits[i]) text += std::string(" ") + kCard[i].name + "='" + *edits[i] + "'";
+    return text;
+}
+
+// Every video whose title holds the search text gets the same changes.
+bool ModelSession::changeEveryMatch(std::string& entry) {
+    std::vector<size_t> holders;
+    const std::string text = searchWhere(
+        [this](const std::vector<size_t>& h) {
+            return !h.empty() && std::none_of(h.begin(), h.end(), [this](size_t i) { return blankOver(model_.live[i][kTitle], 4); });
+        },
+        holders);
+    if (text.empty()) return false;
+    const Edits edits = keyKeepingEdits();
+    HeadlessTerminal& t = p_.term();
+    typeTitleSearch(text);
+    entry += " every title with '" + text + "'" + described(edits);
+    for (size_t i : holders) {
+        if (typeEdits(model_.live[i], edits)) t.press(key::PgDn);
+        t.press(key::PgDn);  // the navigation step: the next match, or past the last
+    }
+    t.press(key::Esc);  // the pick list
+    return true;
+}
+
+// Every feature of a tape gets the same changes: Page Down goes from one to
+// the next, whichever lies first among equal keys, and past the last the end
+// message leaves the card.
 bool ModelSession::changeWholeTape(const std::map<std::string, int>& tapes, std::string& entry) {
     std::vector<std::string> fit;
     for (const auto& [tape, n] : tapes) {
@@ -391,22 +463,17 @@ bool ModelSession::changeWholeTape(const std::map<std::string, int>& tapes, std:
     }
     if (fit.empty()) return false;
     const std::string tape = fit[static_cast<size_t>(below(static_cast<int>(fit.size())))];
-    Edits edits = planEdits(false);
-    edits[model_.titleOrder ? kTitle : kTnum].reset();
-    if (edits[kTitle] && blankOver(*edits[kTitle], 4)) edits[kTitle].reset();
+    const Edits edits = keyKeepingEdits();
     HeadlessTerminal& t = p_.term();
     t.type("e");
     typeNumber(tape);
-    entry += " every feature of tape " + tape + ":";
-    for (int i = 0; i < kCardFields; ++i)
-        if (edits[i]) entry += std::string(" ") + kCard[i].name + "='" + *edits[i] + "'";
+    entry += " every feature of tape " + tape + described(edits);
     for (Video& v : model_.live) {
         if (v[kTnum] != tape) continue;
         if (typeEdits(v, edits)) t.press(key::PgDn);
         t.press(key::PgDn);  // the navigation step: the next feature, or past the last
     }
     t.press(key::Esc);  // the pick list
-    model_.fileSorted = false;
     return true;
 }
 
@@ -487,7 +554,8 @@ void ModelSession::change() {
         typeNumber(tape);  // "No Such Video Number:", then the list again
         t.press(key::Esc);
         entry += " tape " + tape + " (none)";
-    } else if (how < 65 && !(search = uniqueSearch(which)).empty()) {
+    } else if (how < 60 && changeEveryMatch(entry)) {
+    } else if (how < 68 && !(search = uniqueSearch(which)).empty()) {
         typeTitleSearch(search);
         entry += " title '" + search + "'";
         changeCardThenLeave(model_.live[static_cast<size_t>(which)], true, entry);
@@ -532,7 +600,7 @@ void ModelSession::erase() {
     if (how < 40 && (which = pickUnique()) >= 0) {
         entry += " picked";
         eraseOne();
-    } else if (how < 55 && !(search = uniqueSearch(which)).empty()) {
+    } else if (how < 55 && !(search = firstMatchSearch(which)).empty()) {
         typeTitleSearch(search);
         entry += " title '" + search + "'";
         eraseOne();
@@ -742,11 +810,13 @@ std::string ModelSession::run(int steps) {
         HeadlessTerminal& t = p_.term();
         t.type("x");  // the title page
         expectMenu();
+        // Some sessions mostly grow the catalogue, some mostly shrink it.
+        const int erasing = std::array{5, 20, 35}[static_cast<size_t>(below(3))];
         for (int length = 5 + below(40); length > 0 && step_ < steps; --length, ++step_) {
             const int r = below(100);
-            if (r < 35) add();
-            else if (r < 60) change();
-            else if (r < 82) erase();
+            if (r < 40) add();
+            else if (r < 65) change();
+            else if (r < 65 + erasing) erase();
             else utilities();
             expectMenu();
         }

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -98,7 +99,12 @@ private:
     void pickItem(size_t position);
     void finishCard(Video& v, bool open, std::string& entry);
     int pickUnique();  // the video's place in the model, -1 when none fits
+    std::string searchWhere(const std::function<bool(const std::vector<size_t>&)>& fits, std::vector<size_t>& holders);
     std::string uniqueSearch(int& which);
+    std::string firstMatchSearch(int& which);
+    Edits keyKeepingEdits();
+    static std::string described(const Edits& edits);
+    bool changeEveryMatch(std::string& entry);
     void typeNumber(const std::string& digits);
     void typeTitleSearch(const std::string& text);
     void changeCardThenLeave(Video& v, bool filtered, std::string& entry);
