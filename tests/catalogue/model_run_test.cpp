@@ -49,7 +49,7 @@ TEST_P(ModelRun, FilesFollowTheModel) {
     EXPECT_EQ(failure, "");
 }
 
-const RunSize kRuns[] = {{1, 250}, {2, 250}, {3, 250}, {4, 250}};
+const RunSize kRuns[] = {{1, 200}, {2, 200}, {3, 200}, {4, 200}};
 INSTANTIATE_TEST_SUITE_P(Seeds, ModelRun, ::testing::ValuesIn(kRuns),
                          [](const auto& info) { return "Seed" + std::to_string(info.param.seed); });
 

@@ -16,6 +16,8 @@
 
 namespace mq::test {
 
+namespace fs = std::filesystem;
+
 const CardField kCard[kCardFields] = {
     {"TNUM", 4, true},   {"TITLE", 30, false}, {"START", 4, true},   {"RATE", 2, false},   {"CAT", 2, false},
     {"USER3", 5, false}, {"STAR", 30, false},  {"COSTAR", 29, false}, {"USER1", 30, false}, {"USER2", 29, false},
@@ -385,6 +387,13 @@ std::string ModelSession::firstMatchSearch(int& which) {
     return text;
 }
 
+// "Are You Sure?" starts as "Y": Enter takes it, or a "Y" typed over it.
+void ModelSession::confirm() {
+    const int how = below(3);
+    if (how == 0) p_.term().press(key::Enter);
+    else p_.term().type(how == 1 ? "Y" : "y");
+}
+
 void ModelSession::typeNumber(const std::string& digits) {
     p_.term().type(digits);
     if (digits.size() < 4) p_.term().press(key::Enter);
@@ -504,14 +513,14 @@ void ModelSession::add() {
         }
         const int answer = below(100);
         if (answer < 30 && cards < 5) {
-            t.type("Y");
+            t.type(chance(50) ? "Y" : "y");
             entry += " Y";
             stored = false;
         } else if (answer < 50 && cards < 5) {
-            t.type("C");
+            t.type(chance(50) ? "C" : "c");
             entry += " C";
         } else {
-            if (answer < 80) t.type("N");
+            if (answer < 80) t.type(chance(50) ? "N" : "n");
             else t.press(key::Esc);
             break;
         }
@@ -588,7 +597,7 @@ void ModelSession::erase() {
         entry += " " + describe(model_.live[static_cast<size_t>(which)]);
         const int answer = below(100);
         if (answer < 70) {
-            t.press(key::Enter);  // "Are You Sure?" starts as "Y"
+            confirm();
             model_.live.erase(model_.live.begin() + which);
             return;
         }
@@ -610,7 +619,7 @@ void ModelSession::erase() {
         typeNumber(tape);
         entry += " tape " + tape;
         if (chance(80)) {
-            t.press(key::Enter);
+            confirm();
             std::erase_if(model_.live, [&](const Video& v) { return v[kTnum] == tape; });
             if (model_.live.empty()) t.type(" ");  // "You Have No Videos To Erase!"
             else t.press(key::Esc);
@@ -674,6 +683,20 @@ std::string ModelSession::checkFiles() {
     const auto index = hostPath(s.indexPath() + ".NTX");
     if (!table || !index) return "the catalogue's files have no place on the disk";
     std::ostringstream out;
+
+    // The table's layout: as many records as the header counts, one end
+    // mark after them; no temporary file left beside it.
+    {
+        std::ifstream in(*table, std::ios::binary);
+        const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (data.size() < 32) return "the table is shorter than its header";
+        const size_t expected = u16(data, 8) + size_t{u32(data, 4)} * u16(data, 10) + 1;
+        if (data[0] != 0x03 || data.size() != expected || data.back() != 0x1A)
+            out << "the table's header says version " << int(static_cast<unsigned char>(data[0])) << " and "
+                << expected << " bytes; the file holds " << data.size() << "\n";
+    }
+    for (const char* name : {"TEMP.NTX", "TEMP.DBF"})
+        if (fs::exists(table->parent_path() / name)) out << name << " was left beside the catalogue\n";
 
     // The records as python3-dbfread reads them, and as the engine does.
     std::vector<std::string> args{"/usr/bin/python3", MQ_SOURCE_DIR "/tests/catalogue/scripts/videos_dump.py",

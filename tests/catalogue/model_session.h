@@ -105,6 +105,7 @@ private:
     Edits keyKeepingEdits();
     static std::string described(const Edits& edits);
     bool changeEveryMatch(std::string& entry);
+    void confirm();
     void typeNumber(const std::string& digits);
     void typeTitleSearch(const std::string& text);
     void changeCardThenLeave(Video& v, bool filtered, std::string& entry);
