@@ -223,27 +223,34 @@ void ModelSession::typeValue(int field, const std::string& to) {
 
 Edits ModelSession::planEdits(bool fresh) {
     Edits edits;
-    for (int i = 0; i < kCardFields; ++i)
+    for (int i = 0; i < kCardFields; ++i) {
         // A new card mostly gets a tape number and a title; a change touches a few fields.
-        if (chance(!fresh ? 25 : i == kTnum || i == kTitle ? 90 : 35)) edits[i] = randomValue(i);
+        if (!chance(!fresh ? 25 : i == kTnum || i == kTitle ? 90 : 35)) continue;
+        edits.value[i] = randomValue(i);
+        if (i < kLastField && chance(5)) edits.typedBefore[i] = randomValue(i);
+    }
     return edits;
 }
 
 bool ModelSession::typeEdits(Video& v, const Edits& edits) {
     int last = -1;
     for (int i = 0; i < kCardFields; ++i)
-        if (edits[i]) last = i;
+        if (edits.value[i]) last = i;
     for (int i = 0; i <= last; ++i) {
         if (chance(3)) {
             p_.term().press(key::F1);  // the highest tape number and the next missing one
             p_.term().type(" ");
         }
-        if (!edits[i]) {
+        if (!edits.value[i]) {
             p_.term().press(key::Enter);
             continue;
         }
-        typeValue(i, *edits[i]);
-        v[i] = *edits[i];
+        if (edits.typedBefore[i]) {
+            typeValue(i, *edits.typedBefore[i]);
+            p_.term().press(key::Up);  // back to it
+        }
+        typeValue(i, *edits.value[i]);
+        v[i] = *edits.value[i];
     }
     return last < kLastField;
 }
@@ -410,15 +417,22 @@ void ModelSession::typeTitleSearch(const std::string& text) {
 void ModelSession::changeCardThenLeave(Video& v, bool filtered, std::string& entry) {
     HeadlessTerminal& t = p_.term();
     entry += " " + describe(v);
-    Video edited = v;
-    finishCard(edited, editCard(edited, false), entry);
-    v = edited;
-    entry += " -> " + describe(v);
-    if (filtered && chance(30)) {
-        t.press(key::PgDn);  // past the only video that passes: the end message leaves the card
-        entry += " past the end";
-    } else {
+    const bool open = editCard(v, false);
+    if (open && chance(15)) {
+        // Esc on the card: the fields left so far keep their changes, the one
+        // being typed in does not.
+        t.type("Q");
         t.press(key::Esc);
+        entry += " Esc -> " + describe(v);
+    } else {
+        finishCard(v, open, entry);
+        entry += " -> " + describe(v);
+        if (filtered && chance(30)) {
+            t.press(key::PgDn);  // past the only video that passes: the end message leaves the card
+            entry += " past the end";
+        } else {
+            t.press(key::Esc);
+        }
     }
     t.press(key::Esc);  // the pick list
 }
@@ -427,15 +441,17 @@ void ModelSession::changeCardThenLeave(Video& v, bool filtered, std::string& ent
 // becomes one that ends the browsing.
 Edits ModelSession::keyKeepingEdits() {
     Edits edits = planEdits(false);
-    edits[model_.titleOrder ? kTitle : kTnum].reset();
-    if (edits[kTitle] && blankOver(*edits[kTitle], 4)) edits[kTitle].reset();
+    const int key = model_.titleOrder ? kTitle : kTnum;
+    edits.value[key].reset();
+    edits.typedBefore[key].reset();
+    if (edits.value[kTitle] && blankOver(*edits.value[kTitle], 4)) edits.value[kTitle].reset();
     return edits;
 }
 
 std::string ModelSession::described(const Edits& edits) {
     std::string text = ":";
     for (int i = 0; i < kCardFields; ++i)
-        if (edits[i]) text += std::string(" ") + kCard[i].name + "='" + *edits[i] + "'";
+        if (edits.value[i]) text += std::string(" ") + kCard[i].name + "='" + *edits.value[i] + "'";
     return text;
 }
 

@@ -30,8 +30,11 @@ constexpr int kTnum = 0, kTitle = 1, kStart = 2, kLastField = kCardFields - 1;
 // without trailing blanks.
 using Video = std::array<std::string, kCardFields>;
 Video blankVideo();
-// New values for some of the card's fields.
-using Edits = std::array<std::optional<std::string>, kCardFields>;
+// New values for some of the card's fields; some typed over another value
+// first, gone back to with Up.
+struct Edits {
+    std::array<std::optional<std::string>, kCardFields> value, typedBefore;
+};
 
 struct CatalogueModel {
     std::vector<Video> live;
