@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -87,10 +88,11 @@ uint16_t u16(const std::string& data, size_t at) {
 
 constexpr size_t kPage = 1024;
 
-void walkPage(const std::string& data, uint32_t page, size_t keySize, int depth, IndexWalk& walk) {
+void walkPage(const std::string& data, uint32_t page, size_t keySize, int depth, IndexWalk& walk,
+              std::set<uint32_t>& pages, int& leafDepth) {
     if (!walk.fault.empty()) return;
-    if (page == 0 || page % kPage != 0 || page + kPage > data.size() || depth > 16) {
-        walk.fault = "a child pointer to " + std::to_string(page) + " is not a page of the file";
+    if (page == 0 || page % kPage != 0 || page + kPage > data.size() || depth > 16 || !pages.insert(page).second) {
+        walk.fault = "a child pointer to " + std::to_string(page) + " is not a page of the file of its own";
         return;
     }
     const size_t count = u16(data, page);
@@ -105,7 +107,13 @@ void walkPage(const std::string& data, uint32_t page, size_t keySize, int depth,
             walk.fault = "an item of page " + std::to_string(page) + " runs past it";
             return;
         }
-        if (const uint32_t child = u32(data, item)) walkPage(data, child, keySize, depth + 1, walk);
+        if (const uint32_t child = u32(data, item)) {
+            walkPage(data, child, keySize, depth + 1, walk, pages, leafDepth);
+        } else if (i == 0) {
+            if (leafDepth < 0) leafDepth = depth;
+            if (leafDepth != depth)
+                walk.fault = "leaves lie at depths " + std::to_string(leafDepth) + " and " + std::to_string(depth);
+        }
         if (i < count) walk.entries.push_back({data.substr(item + 8, keySize), u32(data, item + 4)});
     }
 }
@@ -121,7 +129,18 @@ IndexWalk walkIndex(const std::string& file) {
         return walk;
     }
     walk.expression = std::string(data.c_str() + 22);
-    walkPage(data, u32(data, 4), u16(data, 14), 0, walk);
+    std::set<uint32_t> pages;
+    int leafDepth = -1;
+    walkPage(data, u32(data, 4), u16(data, 14), 0, walk, pages, leafDepth);
+    // The free pages, chained through their first child pointer, are none
+    // of the tree's.
+    for (uint32_t free = u32(data, 8); free != 0 && walk.fault.empty();) {
+        if (free % kPage != 0 || free + kPage > data.size() || !pages.insert(free).second) {
+            walk.fault = "the free page " + std::to_string(free) + " is not a page of its own";
+            break;
+        }
+        free = u32(data, free + u16(data, free + 2));
+    }
     return walk;
 }
 
