@@ -420,6 +420,47 @@ void ModelSession::confirm() {
     else p_.term().type(how == 1 ? "Y" : "y");
 }
 
+// A tape number or a title that finds nothing, 0, a blank title or Esc:
+// the pick list comes back and Esc leaves it.
+std::string ModelSession::askForNothing(const std::map<std::string, int>& tapes) {
+    HeadlessTerminal& t = p_.term();
+    std::string entry;
+    switch (below(5)) {
+        case 0: {
+            std::string tape;
+            do tape = std::to_string(1 + below(9999));
+            while (tapes.count(tape));
+            t.type("e");
+            typeNumber(tape);  // "No Such Video Number:"
+            entry = " tape " + tape + " (none)";
+            break;
+        }
+        case 1:
+            t.type("e");
+            typeNumber("0");
+            entry = " tape 0";
+            break;
+        case 2:
+            t.type("e");
+            t.press(key::Esc);
+            entry = " Esc at the tape number";
+            break;
+        case 3: {
+            const bool blank = chance(50);
+            typeTitleSearch(blank ? "" : "#qz#");  // "No Such Title:": no title holds a "#"
+            entry = blank ? " blank title" : " title '#qz#' (none)";
+            break;
+        }
+        default:
+            t.press(key::End);
+            t.press(key::Enter);
+            t.press(key::Esc);
+            entry = " Esc at the title";
+    }
+    t.press(key::Esc);  // the pick list
+    return entry;
+}
+
 void ModelSession::typeNumber(const std::string& digits) {
     p_.term().type(digits);
     if (digits.size() < 4) p_.term().press(key::Enter);
@@ -591,13 +632,7 @@ void ModelSession::change() {
         changeCardThenLeave(model_.live[static_cast<size_t>(which)], true, entry);
     } else if (how < 45 && changeWholeTape(tapes, entry)) {
     } else if (how < 55) {
-        std::string tape;
-        do tape = std::to_string(1 + below(9999));
-        while (tapes.count(tape));
-        t.type("e");
-        typeNumber(tape);  // "No Such Video Number:", then the list again
-        t.press(key::Esc);
-        entry += " tape " + tape + " (none)";
+        entry += askForNothing(tapes);
     } else if (how < 60 && changeEveryMatch(entry)) {
     } else if (how < 68 && !(search = uniqueSearch(which)).empty()) {
         typeTitleSearch(search);
@@ -641,7 +676,11 @@ void ModelSession::erase() {
         t.press(key::Esc);  // the list again, at that video
         entry += " kept";
     };
-    if (how < 40 && (which = pickUnique()) >= 0) {
+    if (how < 8) {
+        std::map<std::string, int> count;
+        for (const Video& v : model_.live) ++count[v[kTnum]];
+        entry += askForNothing(count);
+    } else if (how < 40 && (which = pickUnique()) >= 0) {
         entry += " picked";
         eraseOne();
     } else if (how < 55 && !(search = firstMatchSearch(which)).empty()) {

@@ -109,6 +109,7 @@ private:
     static std::string described(const Edits& edits);
     bool changeEveryMatch(std::string& entry);
     void confirm();
+    std::string askForNothing(const std::map<std::string, int>& tapes);
     void typeNumber(const std::string& digits);
     void typeTitleSearch(const std::string& text);
     void changeCardThenLeave(Video& v, bool filtered, std::string& entry);
