@@ -26,6 +26,17 @@ const CardField kCard[kCardFields] = {
     {"COM6", 60, false}, {"COM7", 60, false},  {"COM8", 60, false},
 };
 
+namespace {
+// Where the change card shows each field.
+struct CardPlace {
+    int row, col;
+};
+const CardPlace kCardAt[kCardFields] = {
+    {2, 45}, {4, 30}, {6, 12}, {6, 33}, {6, 53}, {6, 70}, {8, 11}, {8, 50}, {9, 11},
+    {9, 50}, {13, 10}, {14, 10}, {15, 10}, {16, 10}, {17, 10}, {18, 10}, {19, 10}, {20, 10},
+};
+}  // namespace
+
 Video blankVideo() {
     Video v;
     for (int i = 0; i < kCardFields; ++i) v[i] = kCard[i].number ? "0" : "";
@@ -748,6 +759,22 @@ void ModelSession::listAtTheEnd() {
     }
     t.press(key::Esc);
     expectMenu();
+    // One video on the change card, every field as the card shows it.
+    t.type("c");
+    const int which = pickUnique();
+    if (which < 0) {
+        t.press(key::Esc);
+        cardVideo_.reset();
+    } else {
+        cardVideo_ = model_.live[static_cast<size_t>(which)];
+        t.act([this] {
+            for (int i = 0; i < kCardFields; ++i) cardShown_[i] = p_.term().text(kCardAt[i].row, kCardAt[i].col, kCard[i].width);
+        });
+        t.press(key::PgDn);
+        t.press(key::Esc);  // the navigation step
+        t.press(key::Esc);  // the pick list
+    }
+    expectMenu();
 }
 
 std::string ModelSession::checkFiles() {
@@ -871,6 +898,19 @@ std::string ModelSession::checkFiles() {
             same = parts.size() == 2 && parts[1] == std::to_string(walk.entries[i].recno);
         }
         if (!same) out << "XBase::Index walks the index otherwise than its layout says\n";
+    }
+
+    if (cardVideo_) {
+        for (int i = 0; i < kCardFields; ++i) {
+            const std::string& value = (*cardVideo_)[i];
+            const std::string want = kCard[i].number ? std::string(4 - std::min<size_t>(4, value.size()), ' ') + value
+                                                     : padded(value, static_cast<size_t>(kCard[i].width));
+            if (cardShown_[i] != want) {
+                out << "the change card shows " << kCard[i].name << " as \"" << cardShown_[i] << "\", expected \"" << want
+                    << "\"\n";
+                break;
+            }
+        }
     }
 
     // The title count kept, and the pick list the program showed.

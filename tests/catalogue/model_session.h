@@ -82,6 +82,8 @@ private:
     std::vector<std::string> log_;      // one line per step
     std::vector<std::string> problems_; // seen while a session runs
     std::vector<std::string> shownList_;
+    std::optional<Video> cardVideo_;  // the video shown on the change card
+    Video cardShown_;
     int step_ = 0;
 
     int below(int n);  // 0 .. n-1
