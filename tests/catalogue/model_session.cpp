@@ -559,7 +559,13 @@ bool ModelSession::changeWholeTape(const std::map<std::string, int>& tapes, std:
     }
     if (fit.empty()) return false;
     const std::string tape = fit[static_cast<size_t>(below(static_cast<int>(fit.size())))];
-    const Edits edits = keyKeepingEdits();
+    Edits edits = keyKeepingEdits();
+    if (!model_.titleOrder && chance(30)) {
+        // A lower tape number for each: every one changed moves in front of
+        // those still to come, and Page Down still reaches them all.
+        edits.value[kTnum] = std::to_string(below(std::stoi(tape)));
+        edits.typedBefore[kTnum].reset();
+    }
     HeadlessTerminal& t = p_.term();
     t.type("e");
     typeNumber(tape);
