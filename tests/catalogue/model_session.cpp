@@ -558,7 +558,37 @@ bool ModelSession::changeWholeTape(const std::map<std::string, int>& tapes, std:
         if (tape != "0" && !ending) fit.push_back(tape);
     }
     if (fit.empty()) return false;
+    auto alikeOn = [this](const std::string& tape) {
+        std::vector<size_t> features;
+        for (size_t i = 0; i < model_.live.size(); ++i)
+            if (model_.live[i][kTnum] == tape) features.push_back(i);
+        return features.size() > 1 && std::all_of(features.begin(), features.end(), [&](size_t i) {
+            return model_.live[i] == model_.live[features[0]];
+        });
+    };
+    std::vector<std::string> alikeTapes;
+    std::copy_if(fit.begin(), fit.end(), std::back_inserter(alikeTapes), alikeOn);
+    if (!alikeTapes.empty() && chance(50)) fit = alikeTapes;
     const std::string tape = fit[static_cast<size_t>(below(static_cast<int>(fit.size())))];
+    HeadlessTerminal& t = p_.term();
+    std::vector<size_t> features;
+    for (size_t i = 0; i < model_.live.size(); ++i)
+        if (model_.live[i][kTnum] == tape) features.push_back(i);
+    if (alikeOn(tape) && !model_.titleOrder && std::stoi(tape) < 9999 && chance(50)) {
+        // A higher tape number moves the first of them past the others: Page
+        // Down goes on from its new place and finds no more of the tape. The
+        // features are alike, so whichever was first does not matter.
+        const std::string higher = std::to_string(std::stoi(tape) + 1 + below(9999 - std::stoi(tape)));
+        Edits edits;
+        edits.value[kTnum] = higher;
+        t.type("e");
+        typeNumber(tape);
+        if (typeEdits(model_.live[features[0]], edits)) t.press(key::PgDn);
+        t.press(key::PgDn);  // past the end: the end message
+        t.press(key::Esc);   // the pick list
+        entry += " the first of " + std::to_string(features.size()) + " alike on tape " + tape + " to " + higher;
+        return true;
+    }
     Edits edits = keyKeepingEdits();
     if (!model_.titleOrder && chance(30)) {
         // A lower tape number for each: every one changed moves in front of
@@ -566,7 +596,6 @@ bool ModelSession::changeWholeTape(const std::map<std::string, int>& tapes, std:
         edits.value[kTnum] = std::to_string(below(std::stoi(tape)));
         edits.typedBefore[kTnum].reset();
     }
-    HeadlessTerminal& t = p_.term();
     t.type("e");
     typeNumber(tape);
     entry += " every feature of tape " + tape + described(edits);
@@ -577,6 +606,27 @@ bool ModelSession::changeWholeTape(const std::map<std::string, int>& tapes, std:
     }
     t.press(key::Esc);  // the pick list
     return true;
+}
+
+// Two or three videos alike, one card after another.
+void ModelSession::addAlike() {
+    HeadlessTerminal& t = p_.term();
+    Edits edits = planEdits(true);
+    edits.typedBefore = {};
+    std::string tape;  // one of their own
+    do tape = std::to_string(41 + below(959));
+    while (std::any_of(model_.live.begin(), model_.live.end(), [&](const Video& v) { return v[kTnum] == tape; }));
+    edits.value[kTnum] = tape;
+    const int n = 2 + below(2);
+    t.type("a");
+    model_.fileSorted = false;
+    for (int card = 0; card < n; ++card) {
+        Video v = blankVideo();
+        if (typeEdits(v, edits)) t.press(key::PgDn);
+        t.type(card + 1 < n ? "Y" : "N");
+        model_.live.push_back(v);
+    }
+    log_.push_back(std::to_string(step_) + ": add " + std::to_string(n) + " alike " + describe(model_.live.back()));
 }
 
 void ModelSession::add() {
@@ -957,7 +1007,8 @@ std::string ModelSession::run(int steps) {
         const int erasing = std::array{5, 20, 35}[static_cast<size_t>(below(3))];
         for (int length = 5 + below(40); length > 0 && step_ < steps; --length, ++step_) {
             const int r = below(100);
-            if (r < 40) add();
+            if (r < 5) addAlike();
+            else if (r < 40) add();
             else if (r < 65) change();
             else if (r < 65 + erasing) erase();
             else utilities();

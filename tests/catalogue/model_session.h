@@ -117,6 +117,7 @@ private:
     void changeCardThenLeave(Video& v, bool filtered, std::string& entry);
 
     void add();
+    void addAlike();
     void change();
     void erase();
     void utilities();
