@@ -4,7 +4,7 @@
 // utilities, and the program quit and started again. The test keeps a model
 // of the live videos; after every start the files are read back by
 // independent readers and compared with it, and the title count and the pick
-// list the program shows must agree.
+// list and the change card the program shows must agree.
 //
 // MQ_MODEL_SOAK=SEEDSxSTEPS (e.g. 20x1000) runs a longer soak.
 #include <cstdio>
@@ -38,6 +38,8 @@ public:
         if (savedShell) setenv("SHELL", savedShell->c_str(), 1);
         else unsetenv("SHELL");
     }
+    // What failed and the steps that led there; "" when all held.
+    std::string runSeed() { return ModelSession(p, GetParam().seed).run(GetParam().steps); }
     std::optional<std::string> savedShell;
 };
 
@@ -45,8 +47,7 @@ bool readersInstalled() { return pythonModuleInstalled("dbfread") && perlModuleI
 
 TEST_P(ModelRun, FilesFollowTheModel) {
     if (!readersInstalled()) GTEST_SKIP() << "python3-dbfread or libdbd-xbase-perl is not installed";
-    const std::string failure = ModelSession(p, GetParam().seed).run(GetParam().steps);
-    EXPECT_EQ(failure, "");
+    EXPECT_EQ(runSeed(), "");
 }
 
 const RunSize kRuns[] = {{1, 200}, {2, 200}, {3, 200}, {4, 200}};
@@ -65,7 +66,7 @@ std::vector<RunSize> soak() {
 class ModelSoak : public ModelRun {};
 TEST_P(ModelSoak, FilesFollowTheModel) {
     if (!readersInstalled()) GTEST_SKIP() << "python3-dbfread or libdbd-xbase-perl is not installed";
-    EXPECT_EQ(ModelSession(p, GetParam().seed).run(GetParam().steps), "");
+    EXPECT_EQ(runSeed(), "");
 }
 INSTANTIATE_TEST_SUITE_P(Soak, ModelSoak, ::testing::ValuesIn(soak()),
                          [](const auto& info) { return "Seed" + std::to_string(info.param.seed); });

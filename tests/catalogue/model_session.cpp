@@ -20,22 +20,12 @@ namespace mq::test {
 namespace fs = std::filesystem;
 
 const CardField kCard[kCardFields] = {
-    {"TNUM", 4, true},   {"TITLE", 30, false}, {"START", 4, true},   {"RATE", 2, false},   {"CAT", 2, false},
-    {"USER3", 5, false}, {"STAR", 30, false},  {"COSTAR", 29, false}, {"USER1", 30, false}, {"USER2", 29, false},
-    {"COM1", 60, false}, {"COM2", 60, false},  {"COM3", 60, false},   {"COM4", 60, false},  {"COM5", 60, false},
-    {"COM6", 60, false}, {"COM7", 60, false},  {"COM8", 60, false},
+    {"TNUM", 4, true, 2, 45},     {"TITLE", 30, false, 4, 30},  {"START", 4, true, 6, 12},   {"RATE", 2, false, 6, 33},
+    {"CAT", 2, false, 6, 53},     {"USER3", 5, false, 6, 70},   {"STAR", 30, false, 8, 11},  {"COSTAR", 29, false, 8, 50},
+    {"USER1", 30, false, 9, 11},  {"USER2", 29, false, 9, 50},  {"COM1", 60, false, 13, 10}, {"COM2", 60, false, 14, 10},
+    {"COM3", 60, false, 15, 10},  {"COM4", 60, false, 16, 10},  {"COM5", 60, false, 17, 10}, {"COM6", 60, false, 18, 10},
+    {"COM7", 60, false, 19, 10},  {"COM8", 60, false, 20, 10},
 };
-
-namespace {
-// Where the change card shows each field.
-struct CardPlace {
-    int row, col;
-};
-const CardPlace kCardAt[kCardFields] = {
-    {2, 45}, {4, 30}, {6, 12}, {6, 33}, {6, 53}, {6, 70}, {8, 11}, {8, 50}, {9, 11},
-    {9, 50}, {13, 10}, {14, 10}, {15, 10}, {16, 10}, {17, 10}, {18, 10}, {19, 10}, {20, 10},
-};
-}  // namespace
 
 Video blankVideo() {
     Video v;
@@ -824,7 +814,7 @@ void ModelSession::listAtTheEnd() {
     } else {
         cardVideo_ = model_.live[static_cast<size_t>(which)];
         t.act([this] {
-            for (int i = 0; i < kCardFields; ++i) cardShown_[i] = p_.term().text(kCardAt[i].row, kCardAt[i].col, kCard[i].width);
+            for (int i = 0; i < kCardFields; ++i) cardShown_[i] = p_.term().text(kCard[i].row, kCard[i].col, kCard[i].width);
         });
         t.press(key::PgDn);
         t.press(key::Esc);  // the navigation step

@@ -16,11 +16,13 @@
 
 namespace mq::test {
 
-// The card's inputs in the order they are visited.
+// The card's inputs in the order they are visited, and where the change
+// card shows them.
 struct CardField {
     const char* name;
     int width;
     bool number;
+    int row, col;
 };
 constexpr int kCardFields = 18;
 extern const CardField kCard[kCardFields];
