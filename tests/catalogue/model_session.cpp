@@ -805,6 +805,26 @@ void ModelSession::listAtTheEnd() {
     }
     t.press(key::Esc);
     expectMenu();
+    // F1 on the main menu: the highest tape number and the first one missing
+    // from the lowest up.
+    std::vector<int> tapes;
+    for (const Video& v : model_.live) tapes.push_back(std::stoi(v[kTnum]));
+    std::sort(tapes.begin(), tapes.end());
+    int scan = tapes.empty() ? 0 : tapes.front();
+    for (int tape : tapes)
+        if (tape == scan || tape == scan + 1) scan = tape;
+        else if (tape > scan + 1) break;
+    char numbers[2][40];
+    std::snprintf(numbers[0], sizeof numbers[0], "Highest Number In Use....%4d", tapes.empty() ? 0 : tapes.back());
+    std::snprintf(numbers[1], sizeof numbers[1], "Next Missing Number....%4d", scan + 1);
+    t.press(key::F1);
+    t.act([this, want0 = std::string(numbers[0]), want1 = std::string(numbers[1])] {
+        const std::string got0 = p_.term().text(12, 25, static_cast<int>(want0.size()));
+        const std::string got1 = p_.term().text(13, 26, static_cast<int>(want1.size()));
+        if (got0 != want0 || got1 != want1)
+            problems_.push_back("F1 shows \"" + got0 + "\" and \"" + got1 + "\", expected \"" + want0 + "\" and \"" + want1 + "\"");
+    });
+    t.type(" ");
     // One video on the change card, every field as the card shows it.
     t.type("c");
     const int which = pickUnique();
