@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -146,7 +147,7 @@ IndexWalk walkIndex(const std::string& file) {
 }
 
 std::string CatalogueModel::key(const Video& v) const {
-    if (titleOrder) return padded(v[kTitle], 30);
+    if (keyField != kTnum) return padded(v[keyField], static_cast<size_t>(kCard[keyField].width));
     char text[16];
     std::snprintf(text, sizeof text, "%04d", std::stoi(v[kTnum]));
     return text;
@@ -502,7 +503,7 @@ void ModelSession::changeCardThenLeave(Video& v, bool filtered, std::string& ent
 // becomes one that ends the browsing.
 Edits ModelSession::keyKeepingEdits() {
     Edits edits = planEdits(false);
-    const int key = model_.titleOrder ? kTitle : kTnum;
+    const int key = model_.keyField;
     edits.value[key].reset();
     edits.typedBefore[key].reset();
     if (edits.value[kTitle] && blankOver(*edits.value[kTitle], 4)) edits.value[kTitle].reset();
@@ -564,7 +565,7 @@ bool ModelSession::changeWholeTape(const std::map<std::string, int>& tapes, std:
     std::vector<size_t> features;
     for (size_t i = 0; i < model_.live.size(); ++i)
         if (model_.live[i][kTnum] == tape) features.push_back(i);
-    if (alikeOn(tape) && !model_.titleOrder && std::stoi(tape) < 9999 && chance(50)) {
+    if (alikeOn(tape) && model_.keyField == kTnum && std::stoi(tape) < 9999 && chance(50)) {
         // A higher tape number moves the first of them past the others: Page
         // Down goes on from its new place and finds no more of the tape. The
         // features are alike, so whichever was first does not matter.
@@ -580,7 +581,7 @@ bool ModelSession::changeWholeTape(const std::map<std::string, int>& tapes, std:
         return true;
     }
     Edits edits = keyKeepingEdits();
-    if (!model_.titleOrder && chance(30)) {
+    if (model_.keyField == kTnum && chance(30)) {
         // A lower tape number for each: every one changed moves in front of
         // those still to come, and Page Down still reaches them all.
         edits.value[kTnum] = std::to_string(below(std::stoi(tape)));
@@ -766,16 +767,21 @@ void ModelSession::erase() {
     log_.push_back(std::to_string(step_) + ": " + entry);
 }
 
+namespace {
+// The ordering items by their letters, and the field each puts the index on.
+const char kOrders[] = "tnarc";
+const int kOrderKeys[] = {kTitle, kTnum, kStar, kRate, kCat};
+}  // namespace
+
 void ModelSession::utilities() {
     HeadlessTerminal& t = p_.term();
     std::string entry = "utilities";
     t.type("u");
     for (int n = 1 + below(2); n > 0; --n) {
-        const char item = "tnbg"[below(4)];
+        const char item = "tnbgtnbgarc"[below(11)];
         t.type(std::string(1, item));
         entry += std::string(" ") + item;
-        if (item == 't') model_.titleOrder = true;
-        if (item == 'n') model_.titleOrder = false;
+        if (const char* order = std::strchr(kOrders, item)) model_.keyField = kOrderKeys[order - kOrders];
         if (item == 'b' || item == 'g') model_.removeGhosts();
         if (item == 'b') model_.fileSorted = true;
     }
@@ -928,7 +934,7 @@ std::string ModelSession::checkFiles() {
 
     // The index, walked by the layout and by XBase::Index.
     const IndexWalk walk = walkIndex(index->string());
-    const std::string expression = model_.titleOrder ? "TITLE" : "TNUM";
+    const std::string expression = kCard[model_.keyField].name;
     if (!walk.fault.empty()) out << "index: " << walk.fault << "\n";
     if (walk.expression != expression) out << "the index key is " << walk.expression << ", expected " << expression << "\n";
     std::vector<bool> seen(records.size() + 1, false);

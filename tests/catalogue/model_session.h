@@ -26,7 +26,7 @@ struct CardField {
 };
 constexpr int kCardFields = 18;
 extern const CardField kCard[kCardFields];
-constexpr int kTnum = 0, kTitle = 1, kStart = 2, kLastField = kCardFields - 1;
+constexpr int kTnum = 0, kTitle = 1, kStart = 2, kRate = 3, kCat = 4, kStar = 6, kLastField = kCardFields - 1;
 
 // Field values in card order: numbers as whole decimal numbers, texts
 // without trailing blanks.
@@ -40,7 +40,7 @@ struct Edits {
 
 struct CatalogueModel {
     std::vector<Video> live;
-    bool titleOrder = false;  // the index key: TITLE, else TNUM
+    int keyField = kTnum;     // the field the index is on
     bool fileSorted = false;  // Build For Speed the last to write the file
 
     std::string key(const Video& v) const;  // the index key's bytes
