@@ -396,22 +396,21 @@ std::string ModelSession::uniqueSearch(int& which) {
 // Part of titles of which one comes first in index order, the video the
 // erase flow's title search stands on.
 std::string ModelSession::firstMatchSearch(int& which) {
+    const auto first = [this](const std::vector<size_t>& h) {
+        return *std::min_element(h.begin(), h.end(), [this](size_t a, size_t b) {
+            return model_.key(model_.live[a]) < model_.key(model_.live[b]);
+        });
+    };
     std::vector<size_t> holders;
     const std::string text = searchWhere(
-        [this](const std::vector<size_t>& h) {
+        [&](const std::vector<size_t>& h) {
             if (h.empty()) return false;
-            const auto first = std::min_element(h.begin(), h.end(), [this](size_t a, size_t b) {
-                return model_.key(model_.live[a]) < model_.key(model_.live[b]);
-            });
-            const std::string k = model_.key(model_.live[*first]);
-            return !blankOver(model_.live[*first][kTitle], 10) &&
+            const std::string k = model_.key(model_.live[first(h)]);
+            return !blankOver(model_.live[first(h)][kTitle], 10) &&
                    std::count_if(h.begin(), h.end(), [&](size_t i) { return model_.key(model_.live[i]) == k; }) == 1;
         },
         holders);
-    if (text.empty()) return text;
-    which = static_cast<int>(*std::min_element(holders.begin(), holders.end(), [this](size_t a, size_t b) {
-        return model_.key(model_.live[a]) < model_.key(model_.live[b]);
-    }));
+    if (!text.empty()) which = static_cast<int>(first(holders));
     return text;
 }
 
