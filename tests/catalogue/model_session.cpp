@@ -170,6 +170,17 @@ void CatalogueModel::removeGhosts() {
 
 ModelSession::ModelSession(ProgramDriver& p, unsigned seed) : p_(p), rng_(seed) {}
 
+// Keys go to the terminal's script and to the session's own record of them.
+void ModelSession::typeKeys(const std::string& text) {
+    p_.term().type(text);
+    keys_ += text;
+}
+
+void ModelSession::pressKey(int code) {
+    p_.term().press(code);
+    keys_ += "<" + std::to_string(code) + ">";
+}
+
 int ModelSession::below(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
 bool ModelSession::chance(int percent) { return below(100) < percent; }
 
@@ -236,10 +247,9 @@ std::string ModelSession::randomValue(int field) {
 // by itself. The keys do not depend on the value there before, so they do
 // the same on whichever of several videos the card shows.
 void ModelSession::typeValue(int field, const std::string& to) {
-    HeadlessTerminal& t = p_.term();
-    if (!kCard[field].number) t.press(key::CtrlY);
-    t.type(to);
-    if (static_cast<int>(to.size()) < kCard[field].width) t.press(key::Enter);
+    if (!kCard[field].number) pressKey(key::CtrlY);
+    typeKeys(to);
+    if (static_cast<int>(to.size()) < kCard[field].width) pressKey(key::Enter);
 }
 
 Edits ModelSession::planEdits(bool fresh) {
@@ -259,16 +269,16 @@ bool ModelSession::typeEdits(Video& v, const Edits& edits) {
         if (edits.value[i]) last = i;
     for (int i = 0; i <= last; ++i) {
         if (chance(3)) {
-            p_.term().press(key::F1);  // the highest tape number and the next missing one
-            p_.term().type(" ");
+            pressKey(key::F1);  // the highest tape number and the next missing one
+            typeKeys(" ");
         }
         if (!edits.value[i]) {
-            p_.term().press(key::Enter);
+            pressKey(key::Enter);
             continue;
         }
         if (edits.typedBefore[i]) {
             typeValue(i, *edits.typedBefore[i]);
-            p_.term().press(key::Up);  // back to it
+            pressKey(key::Up);  // back to it
         }
         typeValue(i, *edits.value[i]);
         v[i] = *edits.value[i];
@@ -319,17 +329,16 @@ bool rewrapped(Video& v) {
 
 // Page Up re-wraps the synopsis, then the card is read once more.
 void ModelSession::finishCard(Video& v, bool open, std::string& entry) {
-    HeadlessTerminal& t = p_.term();
     if (!open) return;
     Video wrapped = v;
     if (rewrapped(wrapped) && chance(15)) {
-        t.press(key::PgUp);
-        t.press(chance(50) ? key::PgDn : key::Esc);  // the second read: its key is not examined
+        pressKey(key::PgUp);
+        pressKey(chance(50) ? key::PgDn : key::Esc);  // the second read: its key is not examined
         entry += wrapped == v ? " wrap" : " wrap (lines move)";
         v = wrapped;
         return;
     }
-    t.press(key::PgDn);
+    pressKey(key::PgDn);
 }
 
 void ModelSession::expectMenu() {
@@ -347,10 +356,9 @@ void ModelSession::expectMenu() {
 }
 
 void ModelSession::pickItem(size_t position) {
-    HeadlessTerminal& t = p_.term();
-    for (size_t page = 0; page < position / 30; ++page) t.press(key::PgDn);
-    for (size_t slot = 0; slot < position % 30; ++slot) t.press(key::Down);
-    t.press(key::Enter);
+    for (size_t page = 0; page < position / 30; ++page) pressKey(key::PgDn);
+    for (size_t slot = 0; slot < position % 30; ++slot) pressKey(key::Down);
+    pressKey(key::Enter);
 }
 
 // A video whose key no other has, picked from the list: where it stands in
@@ -417,33 +425,32 @@ std::string ModelSession::firstMatchSearch(int& which) {
 // "Are You Sure?" starts as "Y": Enter takes it, or a "Y" typed over it.
 void ModelSession::confirm() {
     const int how = below(3);
-    if (how == 0) p_.term().press(key::Enter);
-    else p_.term().type(how == 1 ? "Y" : "y");
+    if (how == 0) pressKey(key::Enter);
+    else typeKeys(how == 1 ? "Y" : "y");
 }
 
 // A tape number or a title that finds nothing, 0, a blank title or Esc:
 // the pick list comes back and Esc leaves it.
 std::string ModelSession::askForNothing(const std::map<std::string, int>& tapes) {
-    HeadlessTerminal& t = p_.term();
     std::string entry;
     switch (below(5)) {
         case 0: {
             std::string tape;
             do tape = std::to_string(1 + below(9999));
             while (tapes.count(tape));
-            t.type("e");
+            typeKeys("e");
             typeNumber(tape);  // "No Such Video Number:"
             entry = " tape " + tape + " (none)";
             break;
         }
         case 1:
-            t.type("e");
+            typeKeys("e");
             typeNumber("0");
             entry = " tape 0";
             break;
         case 2:
-            t.type("e");
-            t.press(key::Esc);
+            typeKeys("e");
+            pressKey(key::Esc);
             entry = " Esc at the tape number";
             break;
         case 3: {
@@ -453,49 +460,63 @@ std::string ModelSession::askForNothing(const std::map<std::string, int>& tapes)
             break;
         }
         default:
-            t.press(key::End);
-            t.press(key::Enter);
-            t.press(key::Esc);
+            pressKey(key::End);
+            pressKey(key::Enter);
+            pressKey(key::Esc);
             entry = " Esc at the title";
     }
-    t.press(key::Esc);  // the pick list
+    pressKey(key::Esc);  // the pick list
     return entry;
 }
 
 void ModelSession::typeNumber(const std::string& digits) {
-    p_.term().type(digits);
-    if (digits.size() < 4) p_.term().press(key::Enter);
+    typeKeys(digits);
+    if (digits.size() < 4) pressKey(key::Enter);
 }
 
 void ModelSession::typeTitleSearch(const std::string& text) {
-    HeadlessTerminal& t = p_.term();
-    t.press(key::End);  // "Enter Specific Video Title"
-    t.press(key::Enter);
-    t.type(text);
-    if (text.size() < 30) t.press(key::Enter);
+    pressKey(key::End);  // "Enter Specific Video Title"
+    pressKey(key::Enter);
+    typeKeys(text);
+    if (text.size() < 30) pressKey(key::Enter);
 }
 
 void ModelSession::changeCardThenLeave(Video& v, bool filtered, std::string& entry) {
-    HeadlessTerminal& t = p_.term();
     entry += " " + describe(v);
     const bool open = editCard(v, false);
     if (open && chance(15)) {
         // Esc on the card: the fields left so far keep their changes, the one
         // being typed in does not.
-        t.type("Q");
-        t.press(key::Esc);
+        typeKeys("Q");
+        pressKey(key::Esc);
         entry += " Esc -> " + describe(v);
+        expectListFrom(v);
     } else {
         finishCard(v, open, entry);
         entry += " -> " + describe(v);
         if (filtered && chance(30)) {
-            t.press(key::PgDn);  // past the only video that passes: the end message leaves the card
+            // Past the only video that passes: the end message leaves the
+            // card, and the list goes 31 videos on from the first.
+            pressKey(key::PgDn);
             entry += " past the end";
         } else {
-            t.press(key::Esc);
+            pressKey(key::Esc);
+            expectListFrom(v);
         }
     }
-    t.press(key::Esc);  // the pick list
+    pressKey(key::Esc);  // the pick list
+}
+
+// The pick list shown again starts at the video the card showed.
+void ModelSession::expectListFrom(const Video& v) {
+    const std::string want = shown(item(std::stod(v[kTnum]), v[kTitle]));
+    const int at = step_;
+    p_.term().act([this, want, at] {
+        const std::string got = p_.term().text(2, 11, 26);
+        if (got != want)
+            problems_.push_back("in step " + std::to_string(at) + " the pick list starts at \"" + got + "\", expected \"" +
+                                want + "\"");
+    });
 }
 
 // Changes for several videos at once: the index key stays, and no title
@@ -526,14 +547,13 @@ bool ModelSession::changeEveryMatch(std::string& entry) {
         holders);
     if (text.empty()) return false;
     const Edits edits = keyKeepingEdits();
-    HeadlessTerminal& t = p_.term();
     typeTitleSearch(text);
     entry += " every title with '" + text + "'" + described(edits);
     for (size_t i : holders) {
-        if (typeEdits(model_.live[i], edits)) t.press(key::PgDn);
-        t.press(key::PgDn);  // the navigation step: the next match, or past the last
+        if (typeEdits(model_.live[i], edits)) pressKey(key::PgDn);
+        pressKey(key::PgDn);  // the navigation step: the next match, or past the last
     }
-    t.press(key::Esc);  // the pick list
+    pressKey(key::Esc);  // the pick list
     return true;
 }
 
@@ -560,7 +580,6 @@ bool ModelSession::changeWholeTape(const std::map<std::string, int>& tapes, std:
     std::copy_if(fit.begin(), fit.end(), std::back_inserter(alikeTapes), alikeOn);
     if (!alikeTapes.empty() && chance(50)) fit = alikeTapes;
     const std::string tape = fit[static_cast<size_t>(below(static_cast<int>(fit.size())))];
-    HeadlessTerminal& t = p_.term();
     std::vector<size_t> features;
     for (size_t i = 0; i < model_.live.size(); ++i)
         if (model_.live[i][kTnum] == tape) features.push_back(i);
@@ -571,11 +590,11 @@ bool ModelSession::changeWholeTape(const std::map<std::string, int>& tapes, std:
         const std::string higher = std::to_string(std::stoi(tape) + 1 + below(9999 - std::stoi(tape)));
         Edits edits;
         edits.value[kTnum] = higher;
-        t.type("e");
+        typeKeys("e");
         typeNumber(tape);
-        if (typeEdits(model_.live[features[0]], edits)) t.press(key::PgDn);
-        t.press(key::PgDn);  // past the end: the end message
-        t.press(key::Esc);   // the pick list
+        if (typeEdits(model_.live[features[0]], edits)) pressKey(key::PgDn);
+        pressKey(key::PgDn);  // past the end: the end message
+        pressKey(key::Esc);   // the pick list
         entry += " the first of " + std::to_string(features.size()) + " alike on tape " + tape + " to " + higher;
         return true;
     }
@@ -586,21 +605,20 @@ bool ModelSession::changeWholeTape(const std::map<std::string, int>& tapes, std:
         edits.value[kTnum] = std::to_string(below(std::stoi(tape)));
         edits.typedBefore[kTnum].reset();
     }
-    t.type("e");
+    typeKeys("e");
     typeNumber(tape);
     entry += " every feature of tape " + tape + described(edits);
     for (Video& v : model_.live) {
         if (v[kTnum] != tape) continue;
-        if (typeEdits(v, edits)) t.press(key::PgDn);
-        t.press(key::PgDn);  // the navigation step: the next feature, or past the last
+        if (typeEdits(v, edits)) pressKey(key::PgDn);
+        pressKey(key::PgDn);  // the navigation step: the next feature, or past the last
     }
-    t.press(key::Esc);  // the pick list
+    pressKey(key::Esc);  // the pick list
     return true;
 }
 
 // Two or three videos alike, one card after another.
 void ModelSession::addAlike() {
-    HeadlessTerminal& t = p_.term();
     Edits edits = planEdits(true);
     edits.typedBefore = {};
     std::string tape;  // one of their own
@@ -608,21 +626,20 @@ void ModelSession::addAlike() {
     while (std::any_of(model_.live.begin(), model_.live.end(), [&](const Video& v) { return v[kTnum] == tape; }));
     edits.value[kTnum] = tape;
     const int n = 2 + below(2);
-    t.type("a");
+    typeKeys("a");
     model_.fileSorted = false;
     for (int card = 0; card < n; ++card) {
         Video v = blankVideo();
-        if (typeEdits(v, edits)) t.press(key::PgDn);
-        t.type(card + 1 < n ? "Y" : "N");
+        if (typeEdits(v, edits)) pressKey(key::PgDn);
+        typeKeys(card + 1 < n ? "Y" : "N");
         model_.live.push_back(v);
     }
     log_.push_back(std::to_string(step_) + ": add " + std::to_string(n) + " alike " + describe(model_.live.back()));
 }
 
 void ModelSession::add() {
-    HeadlessTerminal& t = p_.term();
     std::string entry = "add";
-    t.type("a");
+    typeKeys("a");
     model_.fileSorted = false;
     bool stored = false;
     size_t at = 0;
@@ -630,7 +647,7 @@ void ModelSession::add() {
         Video edited = stored ? model_.live[at] : blankVideo();
         const bool open = editCard(edited, !stored);
         if (open && chance(stored ? 25 : 8)) {
-            t.press(key::Esc);
+            pressKey(key::Esc);
             entry += stored ? " abandoned " + describe(model_.live[at]) : " abandoned a new card";
             if (stored) model_.live.erase(model_.live.begin() + static_cast<long>(at));
             break;
@@ -646,15 +663,15 @@ void ModelSession::add() {
         }
         const int answer = below(100);
         if (answer < 30 && cards < 5) {
-            t.type(chance(50) ? "Y" : "y");
+            typeKeys(chance(50) ? "Y" : "y");
             entry += " Y";
             stored = false;
         } else if (answer < 50 && cards < 5) {
-            t.type(chance(50) ? "C" : "c");
+            typeKeys(chance(50) ? "C" : "c");
             entry += " C";
         } else {
-            if (answer < 80) t.type(chance(50) ? "N" : "n");
-            else t.press(key::Esc);
+            if (answer < 80) typeKeys(chance(50) ? "N" : "n");
+            else pressKey(key::Esc);
             break;
         }
     }
@@ -662,12 +679,11 @@ void ModelSession::add() {
 }
 
 void ModelSession::change() {
-    HeadlessTerminal& t = p_.term();
     std::string entry = "change";
-    t.type("c");
+    typeKeys("c");
     model_.fileSorted = false;
     if (model_.live.empty()) {
-        t.type(" ");  // "You Have No Videos To Change!"
+        typeKeys(" ");  // "You Have No Videos To Change!"
         log_.push_back(std::to_string(step_) + ": change, none there");
         return;
     }
@@ -681,7 +697,7 @@ void ModelSession::change() {
     std::string search;
     if (how < 35 && !single.empty()) {
         const std::string tape = single[static_cast<size_t>(below(static_cast<int>(single.size())))];
-        t.type("e");
+        typeKeys("e");
         typeNumber(tape);
         entry += " tape " + tape;
         for (size_t i = 0; i < model_.live.size(); ++i)
@@ -699,18 +715,17 @@ void ModelSession::change() {
         entry += " picked";
         changeCardThenLeave(model_.live[static_cast<size_t>(which)], false, entry);
     } else {
-        t.press(key::Esc);
+        pressKey(key::Esc);
         entry += " nothing picked";
     }
     log_.push_back(std::to_string(step_) + ": " + entry);
 }
 
 void ModelSession::erase() {
-    HeadlessTerminal& t = p_.term();
     std::string entry = "erase";
-    t.type("e");
+    typeKeys("e");
     if (model_.live.empty()) {
-        t.type(" ");  // "You Have No Videos To Erase!"
+        typeKeys(" ");  // "You Have No Videos To Erase!"
         log_.push_back(std::to_string(step_) + ": erase, none there");
         return;
     }
@@ -728,9 +743,10 @@ void ModelSession::erase() {
             model_.live.erase(model_.live.begin() + which);
             return;
         }
-        if (answer < 85) t.type("n");
-        else t.press(key::Esc);
-        t.press(key::Esc);  // the list again, at that video
+        if (answer < 85) typeKeys("n");
+        else pressKey(key::Esc);
+        expectListFrom(model_.live[static_cast<size_t>(which)]);
+        pressKey(key::Esc);  // the list again, at that video
         entry += " kept";
     };
     if (how < 8) {
@@ -746,21 +762,21 @@ void ModelSession::erase() {
         eraseOne();
     } else if (!tapes.empty()) {
         const std::string tape = tapes[static_cast<size_t>(below(static_cast<int>(tapes.size())))];
-        t.type("e");
+        typeKeys("e");
         typeNumber(tape);
         entry += " tape " + tape;
         if (chance(80)) {
             confirm();
             std::erase_if(model_.live, [&](const Video& v) { return v[kTnum] == tape; });
-            if (model_.live.empty()) t.type(" ");  // "You Have No Videos To Erase!"
-            else t.press(key::Esc);
+            if (model_.live.empty()) typeKeys(" ");  // "You Have No Videos To Erase!"
+            else pressKey(key::Esc);
         } else {
-            t.type("n");
-            t.press(key::Esc);
+            typeKeys("n");
+            pressKey(key::Esc);
             entry += " kept";
         }
     } else {
-        t.press(key::Esc);
+        pressKey(key::Esc);
         entry += " nothing picked";
     }
     log_.push_back(std::to_string(step_) + ": " + entry);
@@ -773,18 +789,17 @@ const int kOrderKeys[] = {kTitle, kTnum, kStar, kRate, kCat};
 }  // namespace
 
 void ModelSession::utilities() {
-    HeadlessTerminal& t = p_.term();
     std::string entry = "utilities";
-    t.type("u");
+    typeKeys("u");
     for (int n = 1 + below(2); n > 0; --n) {
         const char item = "tnbgtnbgarc"[below(11)];
-        t.type(std::string(1, item));
+        typeKeys(std::string(1, item));
         entry += std::string(" ") + item;
         if (const char* order = std::strchr(kOrders, item)) model_.keyField = kOrderKeys[order - kOrders];
         if (item == 'b' || item == 'g') model_.removeGhosts();
         if (item == 'b') model_.fileSorted = true;
     }
-    t.press(key::Esc);
+    pressKey(key::Esc);
     log_.push_back(std::to_string(step_) + ": " + entry);
 }
 
@@ -792,10 +807,10 @@ void ModelSession::utilities() {
 void ModelSession::listAtTheEnd() {
     HeadlessTerminal& t = p_.term();
     shownList_.clear();
-    t.type("c");
+    typeKeys("c");
     const size_t n = model_.live.size();
     if (n == 0) {
-        t.type(" ");
+        typeKeys(" ");
         expectMenu();
         return;
     }
@@ -806,9 +821,9 @@ void ModelSession::listAtTheEnd() {
             for (size_t s = 0; s < onPage; ++s)
                 shownList_.push_back(p_.term().text(2 + static_cast<int>(s % 16), s < 16 ? 11 : 43, 26));
         });
-        if (page + 1 < pages) t.press(key::PgDn);
+        if (page + 1 < pages) pressKey(key::PgDn);
     }
-    t.press(key::Esc);
+    pressKey(key::Esc);
     expectMenu();
     // F1 on the main menu: the highest tape number and the first one missing
     // from the lowest up.
@@ -822,28 +837,28 @@ void ModelSession::listAtTheEnd() {
     char numbers[2][40];
     std::snprintf(numbers[0], sizeof numbers[0], "Highest Number In Use....%4d", tapes.empty() ? 0 : tapes.back());
     std::snprintf(numbers[1], sizeof numbers[1], "Next Missing Number....%4d", scan + 1);
-    t.press(key::F1);
+    pressKey(key::F1);
     t.act([this, want0 = std::string(numbers[0]), want1 = std::string(numbers[1])] {
         const std::string got0 = p_.term().text(12, 25, static_cast<int>(want0.size()));
         const std::string got1 = p_.term().text(13, 26, static_cast<int>(want1.size()));
         if (got0 != want0 || got1 != want1)
             problems_.push_back("F1 shows \"" + got0 + "\" and \"" + got1 + "\", expected \"" + want0 + "\" and \"" + want1 + "\"");
     });
-    t.type(" ");
+    typeKeys(" ");
     // One video on the change card, every field as the card shows it.
-    t.type("c");
+    typeKeys("c");
     const int which = pickUnique();
     if (which < 0) {
-        t.press(key::Esc);
+        pressKey(key::Esc);
         cardVideo_.reset();
     } else {
         cardVideo_ = model_.live[static_cast<size_t>(which)];
         t.act([this] {
             for (int i = 0; i < kCardFields; ++i) cardShown_[i] = p_.term().text(kCard[i].row, kCard[i].col, kCard[i].width);
         });
-        t.press(key::PgDn);
-        t.press(key::Esc);  // the navigation step
-        t.press(key::Esc);  // the pick list
+        pressKey(key::PgDn);
+        pressKey(key::Esc);  // the navigation step
+        pressKey(key::Esc);  // the pick list
     }
     expectMenu();
 }
@@ -1016,7 +1031,8 @@ std::string ModelSession::checkFiles() {
 std::string ModelSession::run(int steps) {
     while (step_ < steps) {
         HeadlessTerminal& t = p_.term();
-        t.type("x");  // the title page
+        keys_.clear();
+        typeKeys("x");  // the title page
         expectMenu();
         // Some sessions mostly grow the catalogue, some mostly shrink it.
         const int erasing = std::array{5, 20, 35}[static_cast<size_t>(below(3))];
@@ -1030,7 +1046,7 @@ std::string ModelSession::run(int steps) {
             expectMenu();
         }
         listAtTheEnd();
-        t.press(key::Esc);  // the program ends
+        pressKey(key::Esc);  // the program ends
         log_.push_back(std::to_string(step_) + ": quit and start again");
         const ProgramDriver::Outcome end = p_.runProgram();
         if (end.ending != ProgramDriver::Ending::EndRun || end.exitCode != 0)
@@ -1041,7 +1057,7 @@ std::string ModelSession::run(int steps) {
         if (!problems_.empty()) {
             std::string report;
             for (size_t i = 0; i < problems_.size() && i < 10; ++i) report += problems_[i] + "\n";
-            report += "steps:\n";
+            report += "the last session's keys: " + keys_ + "\nsteps:\n";
             for (const std::string& line : log_) report += "  " + line + "\n";
             return report;
         }

@@ -88,6 +88,10 @@ private:
     Video cardShown_;
     int step_ = 0;
 
+    std::string keys_;  // typed in the session so far, special keys as <code>
+    void typeKeys(const std::string& text);
+    void pressKey(int code);
+
     int below(int n);  // 0 .. n-1
     bool chance(int percent);
     std::string words(int width);
@@ -103,6 +107,7 @@ private:
     bool typeEdits(Video& v, const Edits& edits);
     bool changeWholeTape(const std::map<std::string, int>& tapes, std::string& entry);
     void expectMenu();
+    void expectListFrom(const Video& v);
     void pickItem(size_t position);
     void finishCard(Video& v, bool open, std::string& entry);
     int pickUnique();  // the video's place in the model, -1 when none fits
