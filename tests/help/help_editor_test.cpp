@@ -1,6 +1,8 @@
 // The help entry editor under the authoring options: a new entry from the
 // no-help window, erasing by an empty text, index import with Copy and
 // Refer, the single fields, the store's locks and the mended faults.
+#include <fstream>
+
 #include "help_fixture.h"
 
 #include "help/help_table.h"
@@ -539,6 +541,19 @@ TEST_F(Editor, F1CancelledKeepsTheTextAsEdited) {
     request("VIDUP", "", 5, 20);
     EXPECT_TRUE(shows("back", 7, 11, "ld text "));
     EXPECT_EQ(table().at(0).text, "ld text");
+}
+
+// F7 answered with Append adds the file's lines to the text as the user left
+// it: the keys typed before F7 stay.
+TEST_F(Editor, F7AppendedKeepsTheTextAsEdited) {
+    std::ofstream(p.file("ADD.TXT"), std::ios::binary) << "one\ntwo\n";
+    useEntries({entry("VIDUP|", "Mine", "Old text", "Mine")}, kAuthoring);
+    keys({key::F4, key::Del, key::F7, "A", "ADD.TXT", key::Enter, key::F5, key::Down, key::Enter, key::Esc});
+    term().snapshot("back");
+    keys({key::F2, key::Enter, key::Enter, key::Enter, key::Esc});
+    request("VIDUP", "", 5, 20);
+    EXPECT_TRUE(shows("back", 7, 11, "ld textone two "));
+    EXPECT_EQ(table().at(0).text, "ld textone two");
 }
 
 }  // namespace

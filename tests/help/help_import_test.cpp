@@ -109,6 +109,24 @@ TEST_F(Import, TheOnlyLineOfAFileIsMarkedAtTheEndOfTheList) {
     EXPECT_EQ(help::trimBoth(t[1]), "only line");
 }
 
+// Enter with nothing marked and the keys the line list has no use for
+// (F1 and F10 included) leave the marks and the list as they were.
+TEST_F(Import, KeysWithNoUseLeaveTheMarksAsTheyWere) {
+    keys({key::F4, key::F7, "T:\\DRAFTS\\TEXT.TXT", key::Enter, key::Enter, key::F5, key::Down});
+    term().snapshot("marked");
+    keys({key::Home, key::End, key::Left, key::Right, key::Tab, key::Del, key::Backspace, key::Ins, key::CtrlY,
+          key::F1, key::F2, key::F3, key::F4, key::F6, key::F7, key::F8, key::F9, key::F10, "x "});
+    term().snapshot("after");
+    keys({key::F5, key::Enter, key::Esc, key::F2, key::Enter, key::Enter, "I", key::Esc});
+    request("VIDUP", "", 5, 20);
+    EXPECT_TRUE(shows("marked", 3, 2, "Lines Marked: 2"));
+    for (int row = 2; row <= 22; ++row)
+        EXPECT_EQ(term().snapshotText("after", row, 0, 80), term().snapshotText("marked", row, 0, 80)) << row;
+    const auto t = texts();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(help::trimBoth(t[1]), "one");  // line 2, under the highlight, unmarked by F5
+}
+
 TEST_F(Import, EscWithoutEnterImportsNothingAndEndsTheDialog) {
     keys({key::F4, key::F7, "T:\\DRAFTS\\TEXT.TXT", key::Enter, key::F5, key::Down, key::Esc});
     term().snapshot("back");

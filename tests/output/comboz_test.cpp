@@ -108,6 +108,12 @@ const ComboCase kCombos[] = {
     {"EscAfterConnectorThenPgDn", "Talien\r" "So" + Esc + PgDn, {}, 99, Tapes{1, 2}, "ALIEN"},
     // The connector question takes A or O only: any other answer and Esc ask again.
     {"ConnectorAsksAgain", "Talien\r" "Sx" + Esc + "z" "A" "sig\r" + PgDn, {}, 99, Tapes{1, 2}},
+    // Keys with no use (Tab, Ins, Del, Backspace, Ctrl+B) choose nothing on the
+    // menu and answer nothing at the connector question; PgUp and Ctrl+W
+    // choose the highlighted item, as Enter does.
+    {"KeysWithNoUseChooseNothing", "\t\x16\x07\x08\x02" "Talien\r" "S" "\t\x07\x08\x02" "a" "sig\r" + PgDn, {}, 99,
+     Tapes{1, 2}},
+    {"PgUpAndCtrlWChooseTheHighlightedItem", "\x12" "alien\r" "\x17" "a" "aliens\r" + PgDn, {}, 99, Tapes{2}},
     // A fifth item after four conditions: no question, no dialog.
     {"FifthItemIgnored", "Kdr" "Kowe" "Komu" "Koco" "C" "T" + PgDn, {}, 99, Tapes{3, 4, 5, 6, 8}, "CO"},
     // The second and third free fields: Source and Year, below the letters.

@@ -63,6 +63,17 @@ const Kustom kLayouts[] = {
          std::string(14, ' '),
      [](const Video& v) { return stored(v.cat, 2) + " " + stored(v.user1, 30) + " " + stored(v.user2, 29) + "  "; },
      "Selected: Category Director Source  16 Spaces Left"},
+    // Keys with no use on the menu choose nothing; PgUp and Ctrl+W choose the
+    // highlighted column, as Enter does.
+    {"KeysWithNoUseThenPgUpAndCtrlW",
+     {key::F2, key::F5, key::F9, key::Tab, key::Ins, key::Del, key::Backspace, key::CtrlY, key::PgUp, key::CtrlW},
+     "Tape Tape ",
+     [](const Video& v) {
+         char numbers[16];
+         std::snprintf(numbers, sizeof numbers, "%4.0f %4.0f  ", v.tnum, v.tnum);
+         return std::string(numbers);
+     },
+     "Selected: Tape Tape  70 Spaces Left"},
 };
 
 class KustomLayout : public OutputFlowTest, public ::testing::WithParamInterface<Kustom> {};

@@ -201,6 +201,8 @@ const Alignment kAlignments[] = {
     {"SpineOnce", "S", "YN", 1},
     {"SmallYIsNo", "F", "y", 0},
     {"N", "S", "N", 0},
+    {"PgUpKeepsTheYOffered", "F", "\x12N", 1},
+    {"DelLeavesABlankAnswer", "S", "\x07\r", 0},
 };
 
 class AlignmentTest : public LabelTest, public ::testing::WithParamInterface<Alignment> {};

@@ -131,6 +131,29 @@ INSTANTIATE_TEST_SUITE_P(Reached, EscOnTheCard,
                                            EscCase{"PagedFromTheFirst", 0, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Keys with no use in the list pick nothing; on the card (no mouse) they
+// show the same match again, F1 and F10 too: its key wait is silent.
+TEST_F(MatchBrowserTest, KeysWithNoUseKeepTheListAndTheCard) {
+    addMatchesAmongOthers();
+    searchFeature("video");
+    const int stray[] = {key::F2, key::F5, key::Tab, key::Ins, key::Del, key::Backspace, 'x'};
+    for (int k : stray) term().press(k);
+    term().snapshot("list");
+    for (int i = 0; i < 4; ++i) term().press(key::Down);
+    term().press(key::Enter);
+    for (int k : stray) term().press(k);
+    for (int k : {key::F1, key::F10, key::Left, key::Right}) term().press(k);
+    term().snapshot("card");
+    term().press(key::Esc);
+    term().snapshot("back");
+    leaveFind();
+    expectPage("list", 1, 32);
+    EXPECT_TRUE(showsAt("card", 4, 21, "Feature: Video 05"));
+    EXPECT_TRUE(showsAt("card", 23, 12, "ESC=Exit  Home=Top  PageUp=Prev  PageDown=Next  End=End"));
+    expectPage("back", 5, 29);
+    EXPECT_TRUE(term().tones().empty());  // no quick information box, which beeps
+}
+
 // After the end message the list starts 31 matches after the first.
 TEST_F(MatchBrowserTest, EndThenNextWithAMouse) {
     term().setMouse(true);
