@@ -7,7 +7,7 @@
 
 #include "help/help_request.h"
 #include "help/help_table.h"
-#include "services/screen/cp437.h"
+#include "services/base/cp437.h"
 
 namespace mq::help {
 namespace fs = std::filesystem;

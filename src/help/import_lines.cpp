@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "services/base/cp437.h"
 #include "services/base/paths.h"
 
 namespace mq::help {
@@ -33,6 +34,19 @@ int dosError(int error, const fs::path& file) {
     }
 }
 
+namespace {
+
+// Bytes kept of a line: 76 letters of up to four bytes each in UTF-8.
+constexpr size_t kRawLineBytes = 4 * kImportLineWidth;
+
+// A text file written here is UTF-8, one written under DOS code page 437: a
+// line that reads as UTF-8 is turned into the bytes that show its letters;
+// any other line is taken as it is. cut: the line was cut short, perhaps
+// inside a letter, which lies past the 76 kept.
+std::string codePage437Line(const std::string& raw, bool cut) { return isUtf8(raw, cut) ? utf8ToCp437(raw) : raw; }
+
+}  // namespace
+
 void LineSplitter::feed(std::string_view block) {
     if (ended_) return;
     for (const char c : block) {
@@ -49,7 +63,8 @@ void LineSplitter::feed(std::string_view block) {
             endLine();
         } else if (started_ || c != ' ') {
             started_ = true;
-            if (current_.size() < kImportLineWidth) current_ += c;
+            if (current_.size() < kRawLineBytes) current_ += c;
+            else cut_ = true;
         }
     }
 }
@@ -57,10 +72,13 @@ void LineSplitter::feed(std::string_view block) {
 void LineSplitter::finish() { endLine(); }
 
 void LineSplitter::endLine() {
-    current_.erase(current_.find_last_not_of(' ') + 1);
-    line_(current_);
+    std::string line = codePage437Line(current_, cut_);
+    if (line.size() > kImportLineWidth) line.resize(kImportLineWidth);
+    line.erase(line.find_last_not_of(' ') + 1);
+    line_(line);
     current_.clear();
     started_ = false;
+    cut_ = false;
 }
 
 }  // namespace mq::help

@@ -23,13 +23,15 @@ std::optional<std::filesystem::path> importFile(const std::string& typed);
 //  31 general failure       any other
 int dosError(int error, const std::filesystem::path& file);
 
-// The longest line kept; the rest of a longer line is dropped as it comes.
+// The longest line kept, in characters; the rest of a longer line is
+// dropped.
 constexpr size_t kImportLineWidth = 76;
 
 // Cuts bytes fed in blocks into lines: a line ends at CR LF, LF or CR, also
 // when the two bytes of CR LF lie in different blocks; a line runs on across
 // block edges. Each line is handed on without its leading and trailing
-// blanks, cut to 76 characters. The text after the last line end is the last
+// blanks, cut to 76 characters, in code page 437 (a UTF-8 line turned into
+// it). The text after the last line end is the last
 // line, empty when the file ends with a line end. A DOS end-of-file mark
 // (Ctrl+Z, 0x1A) ends the text: a memo text cannot hold one, so nothing
 // after it could be kept.
@@ -44,6 +46,7 @@ private:
     std::function<void(const std::string&)> line_;
     std::string current_;
     bool started_ = false;  // a character other than a blank came
+    bool cut_ = false;      // bytes of the line were dropped
     bool afterCr_ = false;  // the last byte was a CR: an LF now belongs to it
     bool ended_ = false;    // the end-of-file mark came
 };

@@ -1,7 +1,7 @@
 #include "print/page_painter.h"
 
 #include "print/printer_font.h"
-#include "services/screen/cp437.h"
+#include "services/base/cp437.h"
 
 namespace mq::print {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "print/page_writers.h"
-#include "services/screen/cp437.h"
+#include "services/base/cp437.h"
 
 namespace mq::print {
 namespace {

@@ -1,5 +1,6 @@
 // The help text import's file reading: lines cut at every kind of line end,
-// across block edges, at 76 characters; the typed name; DOS error numbers.
+// across block edges, at 76 characters, UTF-8 or code page 437; the typed
+// name; DOS error numbers.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -34,6 +35,11 @@ TEST_P(ImportLines, CutsTheBytesIntoLines) {
 
 const std::string k1500 = std::string(1500, 'x');
 const std::string k76 = std::string(76, 'x');
+const std::string kE80 = [] {
+    std::string e;
+    for (int i = 0; i < 80; ++i) e += "\xC3\xA9";  // é
+    return e;
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImportLines,
@@ -50,7 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 {std::string(76, 'z'), ""}},
                       SplitCase{"TrailingBlanksGo", "  word  \n", 3, {"word", ""}},
                       SplitCase{"TheEndOfFileMarkEndsTheText", "one\r\ntwo\x1Athree\r\nfour", 5, {"one", "two"}},
-                      SplitCase{"AMarkAfterTheLastLineEnd", "one\r\n\x1A", 1000, {"one", ""}}),
+                      SplitCase{"AMarkAfterTheLastLineEnd", "one\r\n\x1A", 1000, {"one", ""}},
+                      // A text file written here is UTF-8: each letter becomes
+                      // the byte that shows it, one code page 437 lacks a "?".
+                      SplitCase{"Utf8LettersBecomeTheirBytes", "Caf\xC3\xA9 \xC2\xBD \xE2\x82\xAC\n", 1000,
+                                {"Caf\x82 \xAB ?", ""}},
+                      SplitCase{"AUtf8LetterAcrossABlockEdge", "Caf\xC3\xA9", 4, {"Caf\x82"}},
+                      SplitCase{"AUtf8LineCutAt76Letters", kE80 + "\n", 1000, {std::string(76, '\x82'), ""}},
+                      SplitCase{"ALineThatIsNoUtf8IsCodePage437Already", "Caf\x82 \xC9\xCD\xBB\n", 1000,
+                                {"Caf\x82 \xC9\xCD\xBB", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ErrorCase {

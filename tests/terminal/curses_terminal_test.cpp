@@ -16,6 +16,8 @@
 
 #include <cctype>
 #include <chrono>
+#include <clocale>
+#include <filesystem>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -25,7 +27,9 @@
 
 #include "services/base/failure.h"
 #include "services/screen.h"
+#include "support/child_process.h"
 #include "support/ending_signals.h"
+#include "support/temp_dir.h"
 
 namespace mq {
 namespace {
@@ -413,6 +417,91 @@ TEST_P(OneRowShort, AsksOnceToGrowAndTheKeyEndsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(Terminal, OneRowShort,
                          testing::Values(OnTheNotice{"Esc", "\033"}, OnTheNotice{"CtrlC", "\x03"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A terminal the screen cannot be drawn on is refused before anything is
+// drawn, with a message that names what is wrong, and stays as it was.
+struct UnusableCase {
+    const char* name;
+    const char* termType;  // nullptr: TERM unset
+    const char* said;
+};
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
+class UnusableTerminal : public testing::TestWithParam<UnusableCase> {};
+
+TEST_P(UnusableTerminal, IsRefusedByNameAndLeftAsItWas) {
+    unsetenv("TERM");
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    std::string said;
+    try {
+        makeCursesTerminal(pty.out(), pty.in(), GetParam().termType);
+    } catch (const std::runtime_error& e) {
+        said = e.what();
+    }
+    EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
+    EXPECT_EQ(pty.drain().find("\u2554"), std::string::npos);
+    EXPECT_TRUE(pty.cooked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, UnusableTerminal,
+    testing::Values(UnusableCase{"WithoutCursorMovement", "dumb", "\"dumb\" cannot move the cursor"},
+                    UnusableCase{"OfAnUnknownType", "no-such-terminal", "terminal type \"no-such-terminal\" is not known"},
+                    UnusableCase{"WithoutTERM", nullptr, "TERM is not set"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever the locale says, the screen is drawn in UTF-8, typed accented
+// letters arrive as their code page 437 bytes, and the letter rules stay the
+// program's own. Turkish is the language whose rules differ: i upper-cases to
+// a dotted capital that is no single byte, so the C library's toupper (help
+// keys, keywords, field names) would leave it as it is.
+struct LocaleCase {
+    const char* name;
+    const char* lcAll;  // nullptr: LC_ALL and LANG unset
+    const char* made;   // a locale made here for the test, or nullptr
+};
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+class UnderTheLocale : public testing::TestWithParam<LocaleCase> {
+protected:
+    void TearDown() override {
+        unsetenv("LC_ALL");
+        unsetenv("LOCPATH");
+        setlocale(LC_ALL, "C");
+    }
+    test::TempDir locales;
+};
+
+TEST_P(UnderTheLocale, TheScreenIsUtf8AndTheLetterRulesThePrograms) {
+    const LocaleCase& c = GetParam();
+    if (c.made) {
+        if (test::shellOutput("command -v localedef").empty() ||
+            !std::filesystem::exists(std::string("/usr/share/i18n/locales/") + c.made))
+            GTEST_SKIP() << "the locale " << c.made << " cannot be made here";
+        test::shellOutput("localedef -i " + std::string(c.made) + " -f UTF-8 " +
+                          (locales.path() / c.lcAll).string() + " 2>&1");
+        setenv("LOCPATH", locales.path().c_str(), 1);
+    }
+    unsetenv("LANG");
+    if (c.lcAll) setenv("LC_ALL", c.lcAll, 1);
+    else unsetenv("LC_ALL");
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    auto term = makeCursesTerminal(pty.out(), pty.in(), "xterm-256color");
+    term->present(boxScreen(), 0, 0, false);
+    EXPECT_NE(pty.drain().find("\u2554\u2550\u2557"), std::string::npos);
+    pty.type("\xC3\xA9");  // é
+    EXPECT_EQ(term->poll(2000).key, 130);
+    const std::string upper = {static_cast<char>(std::toupper('t')), static_cast<char>(std::toupper('i'))};
+    EXPECT_EQ(upper, "TI");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, UnderTheLocale,
+                         testing::Values(LocaleCase{"Unset", nullptr, nullptr}, LocaleCase{"C", "C", nullptr},
+                                         LocaleCase{"Posix", "POSIX", nullptr},
+                                         LocaleCase{"Turkish", "tr_TR.UTF-8", "tr_TR"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Each signal that would end the program: the terminal is given back, then

@@ -111,6 +111,17 @@ TEST_F(Upgrade, EscInTheFileNameGivesUp) {
     EXPECT_EQ(titleCount(), 1);
 }
 
+// A folder named with a letter beyond ASCII: typed in code page 437 as the
+// screen shows it, it names the folder of that name on the disk, whose name
+// is UTF-8 as every other name there.
+TEST_F(Upgrade, FindsAFolderNamedWithAnAccentedLetter) {
+    fs::rename(p.home() / "OLDVIDS", p.home() / "VID\xC3\x89OS");  // VIDÉOS
+    typeLocation("C:\\VID\x90OS", "OLD");
+    runUtilities();
+    EXPECT_EQ(inIndexOrder(), (std::vector<StoredVideo>{{1, "Alien"}, {12, "The Longest Title Of All The O"},
+                                                        {14, "Metropolis"}}));
+}
+
 // The data files in use named as the older ones (the folder they are in, a
 // name in another letter case): every video would come in a second time.
 // The user is told so, and nothing comes in.

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "services/screen/cp437.h"
+#include "services/base/cp437.h"
 
 namespace mq::dbftool {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/screen/cp437.h"
+#include "services/base/cp437.h"
 #include "services/screen/terminal.h"
 
 namespace mq {

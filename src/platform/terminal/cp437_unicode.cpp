@@ -3,7 +3,7 @@
 #include <array>
 #include <unordered_map>
 
-#include "services/screen/cp437.h"
+#include "services/base/cp437.h"
 
 namespace mq {
 

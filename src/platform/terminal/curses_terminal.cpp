@@ -65,10 +65,13 @@ bool localeIsUtf8() {
     return codeset && (strcmp(codeset, "UTF-8") == 0 || strcmp(codeset, "utf8") == 0);
 }
 
+// ncursesw needs UTF-8 characters; nothing else of the user's language is
+// taken. C.UTF-8 comes first: the program's letter rules (a to z, the C
+// library's toupper) must not follow a language's own, where Turkish keeps i
+// from becoming I.
 void requireUtf8Locale() {
-    setlocale(LC_ALL, "");
-    if (localeIsUtf8()) return;
     if (setlocale(LC_CTYPE, "C.UTF-8") && localeIsUtf8()) return;
+    if (setlocale(LC_CTYPE, "") && localeIsUtf8()) return;
     throw std::runtime_error("Moviquarium needs a UTF-8 locale (for example LANG=C.UTF-8)");
 }
 
@@ -116,9 +119,13 @@ class CursesTerminal : public Terminal {
 public:
     CursesTerminal(FILE* out, FILE* in, const char* termType) : out_(out), in_(in) {
         requireUtf8Locale();
-        screen_ = newterm(termType, out, in);
-        if (!screen_) throw std::runtime_error("cannot open the terminal (is TERM set?)");
+        const std::string type = termType ? termType : getenv("TERM") ? getenv("TERM") : "";
+        if (type.empty())
+            throw std::runtime_error("TERM is not set; it names the terminal's type (for example TERM=xterm-256color)");
+        screen_ = newterm(type.c_str(), out, in);
+        if (!screen_) throw std::runtime_error("the terminal type \"" + type + "\" is not known here (no terminfo entry)");
         set_term(screen_);
+        refuseWithoutCursorMovement(type);
         inCurses_ = true;
         raw();  // Ctrl+C, Ctrl+Z and Ctrl+S reach the program as keys
         noecho();
@@ -251,6 +258,17 @@ public:
     }
 
 private:
+    // A terminal that cannot place the cursor (TERM=dumb, a printing
+    // terminal) would get the screen as a stream of lines: it is refused
+    // before anything is drawn.
+    void refuseWithoutCursorMovement(const std::string& type) {
+        if (validString(tigetstr("cup"))) return;
+        endwin();
+        delscreen(screen_);
+        throw std::runtime_error("the terminal \"" + type + "\" cannot move the cursor; Moviquarium needs one that can"
+                                 " (for example TERM=xterm-256color)");
+    }
+
     void prepareCells() {
         depth_ = colourDepth(has_colors(), COLORS, COLOR_PAIRS);
         std::array<bool, 256> pairReady{};  // a pair number is at most 128 here
@@ -555,9 +573,10 @@ private:
 
 }  // namespace mq
 
-// ncurses keeps a cache of parsed terminal strings until the process ends;
-// the leak checker of sanitizer builds is told so.
-extern "C" const char* __lsan_default_suppressions() { return "leak:tsearch\n"; }
+// ncurses keeps a cache of parsed terminal strings until the process ends,
+// and the pre-screen of a newterm() that failed for good; the leak checker
+// of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:tsearch\nleak:new_prescr\n"; }
 
 namespace mq {
 

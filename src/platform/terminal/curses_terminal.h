@@ -12,9 +12,10 @@ namespace mq {
 // returned object is destroyed; the terminal is also put back at exit and on
 // every fatal signal (TERM, HUP, INT, QUIT, ABRT, SEGV, BUS, FPE, ILL), whose
 // handler runs the fatal-signal cleanups too, and while a job-control stop
-// (SIGTSTP) holds the process. Needs a UTF-8 locale (falls back to
-// C.UTF-8). termType: a terminfo name, default $TERM. Throws
-// std::runtime_error when the terminal cannot be used. One at a time.
+// (SIGTSTP) holds the process. Sets LC_CTYPE to C.UTF-8 (to the user's
+// UTF-8 locale where C.UTF-8 is missing). termType: a terminfo name, default
+// $TERM. Throws std::runtime_error, saying why, when the terminal cannot be
+// used (no TERM, an unknown type, no cursor movement). One at a time.
 std::unique_ptr<Terminal> makeCursesTerminal(FILE* out = stdout, FILE* in = stdin, const char* termType = nullptr);
 
 }  // namespace mq

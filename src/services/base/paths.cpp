@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "services/base/cp437.h"
+
 namespace mq {
 namespace fs = std::filesystem;
 
@@ -70,10 +72,22 @@ fs::path matchCase(const fs::path& path) {
     }
     return found;
 }
+// The program's names are code page 437, the host's UTF-8: a letter beyond
+// ASCII names the file the screen shows it as. A name that is UTF-8 already
+// came from the host (the environment, a tool's argument) and stays as it is.
+std::string hostName(std::string_view dosName) {
+    if (isUtf8(dosName)) return std::string(dosName);
+    std::string out;
+    for (char c : dosName) {
+        if (static_cast<unsigned char>(c) < 0x80) out += c;
+        else out += cp437ToUtf8(static_cast<uint8_t>(c));
+    }
+    return out;
+}
 }  // namespace
 
 std::optional<fs::path> hostPath(std::string_view dosPath) {
-    std::string text(dosPath);
+    const std::string text = hostName(dosPath);
     if (text.size() >= 2 && text[1] == ':' && std::isalpha(static_cast<unsigned char>(text[0]))) {
         auto dir = driveDirectory(text[0]);
         if (!dir) return std::nullopt;

@@ -23,7 +23,8 @@ std::optional<std::filesystem::path> driveDirectory(char letter);
 // the program directory; an absolute host path is kept as it is. nullopt when
 // the drive is not ready. When the exact name does not exist but one that
 // differs only in letter case does (in any of its directories too), that one
-// is used (files copied from DOS media come in any case).
+// is used (files copied from DOS media come in any case). The path is code
+// page 437 text; the host path is UTF-8.
 std::optional<std::filesystem::path> hostPath(std::string_view dosPath);
 
 }  // namespace mq

@@ -1,7 +1,7 @@
 // Code page 437 as Unicode: the characters an IBM PC shows for each byte.
 #include <array>
 
-#include "services/screen/cp437.h"
+#include "services/base/cp437.h"
 
 namespace mq {
 namespace {
@@ -86,6 +86,29 @@ std::string utf8ToCp437(std::string_view utf8) {
         out += byte;
     }
     return out;
+}
+
+namespace {
+// The bytes of the UTF-8 character a byte begins; 0 when it begins none.
+size_t utf8Length(uint8_t lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead < 0xE0) return 2;
+    if (lead >= 0xE0 && lead < 0xF0) return 3;
+    return lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+}
+}  // namespace
+
+bool isUtf8(std::string_view text, bool cutShort) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = utf8Length(static_cast<uint8_t>(text[i]));
+        if (length == 0) return false;
+        for (size_t k = 1; k < length; ++k) {
+            if (i + k == text.size()) return cutShort;
+            if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
 }
 
 }  // namespace mq
