@@ -107,6 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {Full, Surface, Own, "the end."},
                  {words(11, "word"), "wordyish " + words(9, "abcd") + " x", "surface. " + words(10, "efgh"),
                   "her own. the end."}},
+        // "Blade" ended its line before the last column: cut inside it by a
+        // carry without blanks, its rest stays apart from the next line.
+        WrapCase{"AShortLineCutInsideItsLastWordStaysApartFromTheNext", "N",
+                 {"K " + std::string(58, 'q'), "Blade", "Night"},
+                 {"K", std::string(58, 'q') + "B", "lade Night"}},
         WrapCase{"ABlankAtTheLineEndStaysWhenJustifying", "Y",
                  {Full, Surface, "They limp home."},
                  {"word word word word word  word  word  word  word  word  word",
