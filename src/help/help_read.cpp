@@ -74,8 +74,11 @@ std::string HELPREAD(Request& r, int row, int col, std::string text) {
         } else if (k == key::CtrlT) {
             size_t next = at + 1;
             while (next < width && !wordStart(text, next)) ++next;
+            // Taken out here, as that many Del keys would take them: queued,
+            // a long word would overrun the type-ahead and stay half there.
             const size_t count = (next < width ? next : width - 1) - at;
-            for (size_t i = 0; i < count; ++i) pushKey(key::Del);
+            for (size_t i = 0; i < count; ++i) removeAt(text, at);
+            rewrite();
         } else if (k == key::Backspace) {
             if (at > 0) {
                 removeAt(text, at - 1);

@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"DelRemovesTheOneUnder", "ABCDE", {key::Del, key::Enter}, "BCDE ", key::Enter},
         ReadCase{"CtrlTToTheLastCharacter", "ABCDE", {key::CtrlT, key::Enter}, "E    ", key::Enter},
         ReadCase{"CtrlTToTheNextWord", "AB CD", {key::CtrlT, key::Enter}, "CD   ", key::Enter},
+        // A word longer than the type-ahead queue (a keyword field's twenty characters).
+        ReadCase{"CtrlTOverAWordOfTwenty", "ABCDEFGHIJKLMNOPQRST", {key::CtrlT, key::Enter}, "T                   ", key::Enter},
         ReadCase{"CtrlYBlanksTheText", "ABCDE", {key::Right, key::CtrlY, 'x', key::Enter}, "x    ", key::Enter},
         ReadCase{"CtrlRightToTheNextWord", "AB CD", {key::CtrlRight, 'x', key::Enter}, "AB xC", key::Enter},
         ReadCase{"CtrlLeftToTheWordStart", "AB CD", {key::Right, key::Right, key::Right, key::Right, key::CtrlLeft, 'x', key::Enter}, "AB xC", key::Enter},

@@ -253,6 +253,49 @@ TEST_F(KeywordSearch, AndNeedsBothWords) {
     EXPECT_TRUE(shows("only", 17, 10, "This is the last entry.  Press a key."));
 }
 
+// The OR/AND question asks again after any other answer, Esc there starts
+// over with empty words, Y after no match asks again, and OR as offered
+// (with its trailing blank) finds the entries with either word.
+TEST_F(KeywordSearch, TheQuestionAndTheNoMatchAnswerAskAgain) {
+    term().press(key::F7);
+    term().type("tape");
+    term().press(key::Enter);
+    term().type("print");
+    term().press(key::Enter);
+    term().type("xx");
+    term().press(key::Enter);
+    term().snapshot("askedAgain");
+    term().press(key::Esc);
+    term().snapshot("over");
+    term().type("nothing");
+    term().press(key::Enter);
+    term().press(key::Enter);
+    term().press(key::Enter);  // Y as offered: another search
+    term().snapshot("another");
+    term().type("print");
+    term().press(key::Enter);
+    term().type("tape");
+    term().press(key::Enter);
+    term().press(key::Enter);  // OR as offered
+    term().snapshot("first");
+    term().press(key::F5);
+    term().snapshot("second");
+    term().press(key::F5);
+    term().snapshot("third");
+    term().press(key::Esc);
+    term().press(key::Esc);
+    request("VIDUP", "", 5, 10);
+    EXPECT_TRUE(shows("askedAgain", 11, 47, "[XXO]"));
+    for (const char* snapshot : {"over", "another"}) {
+        EXPECT_TRUE(shows(snapshot, 11, 4, " Key Word 1 [                    ]   Key Word 2 [                    ]  "));
+        EXPECT_TRUE(shows(snapshot, 13, 5, "Esc=Cancel  F1=List"));
+    }
+    EXPECT_TRUE(shows("first", 13, 33, "Help on LABELS"));
+    EXPECT_TRUE(shows("second", 13, 32, "Help on PRINTER"));
+    EXPECT_TRUE(shows("third", 13, 33, "Help on TAPES"));
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(KeywordSearch, F1InAKeywordFieldPicksFromTheKeywordList) {
     term().press(key::F7);
     term().press(key::F1);
