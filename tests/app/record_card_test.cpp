@@ -65,6 +65,34 @@ TEST_F(VideoFlowTest, AnEmptyTitleReachedByNavigationEndsTheCards) {
     EXPECT_TRUE(showsAt("list", 21, 33, "}Video Change{"));
 }
 
+// Erased videos are not there for the card: Page Down passes over one, End
+// stops at the last video left, and Page Down from it is the end.
+TEST_F(VideoFlowTest, NavigationPassesOverErasedVideos) {
+    addNumberedVideos(5);
+    for (uint32_t recno : {2u, 5u}) {
+        st->main().go(recno);
+        st->main().markDeleted();
+    }
+    st->main().goTop();
+    term().press(key::Enter);  // tape 1
+    term().press(key::PgDn);
+    term().press(key::PgDn);
+    term().snapshot("next");
+    term().press(key::PgDn);
+    term().press(key::End);
+    term().snapshot("end");
+    term().press(key::PgDn);
+    term().press(key::PgDn);
+    term().snapshot("list");
+    term().press(key::Esc);
+    run(VIDUP);
+    EXPECT_TRUE(showsAt("next", 4, 30, numbered(3)));
+    EXPECT_TRUE(showsAt("end", 4, 30, numbered(4)));
+    ASSERT_EQ(paused.size(), 1u);
+    EXPECT_EQ(paused[0].row11.substr(29, 21), "T-t-t-thats All Folks");
+    EXPECT_TRUE(showsAt("list", 21, 33, "}Video Change{"));
+}
+
 struct MouseCase {
     char letter;  // picks the light-bar item that begins with it
     int shown;
@@ -139,6 +167,47 @@ TEST_F(VideoFlowTest, FullTitleAndSynopsisStoredAndShownWhole) {
         EXPECT_TRUE(showsAt("entry", 12 + line, 8, " " + std::string(1, ' ') + lines[line - 1] + " "));
         EXPECT_TRUE(showsAt("view", 12 + line, 9, lines[line - 1] + " "));
     }
+}
+
+// Every label of both forms at its row and column; each value starts where
+// the entry form's input starts, the two numbers in four columns.
+TEST_F(VideoFlowTest, BothFormsPlaceEveryLabelAndValue) {
+    st->U1 = "Director";
+    st->U2 = "Source";
+    st->U3 = "Year ";
+    p.appendVideo({{"TNUM", 7.0}, {"TITLE", std::string("Alien")}, {"START", 123.0}, {"RATE", std::string("R")},
+                   {"CAT", std::string("SF")}, {"USER3", std::string("1979")},
+                   {"STAR", std::string("Sigourney Weaver")}, {"COSTAR", std::string("Tom Skerritt")},
+                   {"USER1", std::string("Ridley Scott")}, {"USER2", std::string("MGM")}});
+    st->main().goTop();
+    term().press(key::Enter);
+    term().snapshot("entry");
+    term().press(key::Esc);
+    term().press(key::Esc);
+    run(VIDUP);
+    ASSERT_TRUE(openCatalogue(*st));
+    term().press(key::Enter);
+    term().snapshot("view");
+    term().press(key::Esc);
+    term().press(key::Esc);
+    run(VIDDEL);
+    const struct {
+        int row, col;
+        std::string label, value;
+    } items[] = {
+        {2, 32, "Tape Number:", "   7"},       {4, 21, "Feature:", "Alien"},
+        {6, 5, "Start:", " 123"},              {6, 25, "Rating:", "R"},
+        {6, 43, "Category:", "SF"},            {6, 63, "Year :", "1979"},
+        {8, 1, "Starring:", "Sigourney Weaver"}, {8, 42, "CoStar:", "Tom Skerritt"},
+        {9, 1, "Director:", "Ridley Scott"},   {9, 42, "Source:", "MGM"},
+    };
+    for (const auto& i : items) {
+        const int valueCol = i.col + static_cast<int>(i.label.size()) + 1;
+        EXPECT_TRUE(showsAt("entry", i.row, i.col, i.label + " " + i.value)) << i.label;
+        EXPECT_TRUE(showsAt("view", i.row, i.col, i.label + " " + i.value)) << i.label;
+        EXPECT_TRUE(showsAt("view", i.row, valueCol, i.value)) << i.label;
+    }
+    for (const char* form : {"entry", "view"}) EXPECT_TRUE(showsAt(form, 11, 36, "Synopsis")) << form;
 }
 
 TEST_F(VideoFlowTest, ShortUserCaptionsKeepTheInputsInPlace) {
