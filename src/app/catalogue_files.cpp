@@ -196,11 +196,16 @@ double largestIn(const WorkArea& area, const std::string& field) {
 }
 }  // namespace
 
+bool useSettingsRecord(WorkArea& area, const std::string& table) {
+    if (!area.use(table)) return false;
+    area.go(1);
+    return true;
+}
+
 void setTitleCount(State& st, double count) {
     WorkArea& area = st.main();
     area.close();
-    if (area.use("COLOUR.SET")) {
-        area.goTop();
+    if (useSettingsRecord(area, "COLOUR.SET")) {
         // A catalogue that outgrows the field keeps its true count for the
         // run (the start-up counts the videos again); the file keeps the
         // largest count it holds rather than stopping on an overflow.

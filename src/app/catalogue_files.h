@@ -51,6 +51,11 @@ bool lockVideoFile(State& st);
 // again), so no other program is in the middle of a change to it.
 bool catalogueFreeToReplace(State& st);
 
+// Opens a settings table (COLOUR.SET, PRINT.SET) in the work area on its one
+// record, the first, even when another program marked it erased: the erased
+// records hidden from the main menu on are videos, never the settings.
+bool useSettingsRecord(WorkArea& area, const std::string& table);
+
 // Stores a new title count: closes the video table, writes FET in COLOUR.SET,
 // copies it into st.FET and opens the catalogue again (on its first record).
 void setTitleCount(State& st, double count);

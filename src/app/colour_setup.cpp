@@ -129,8 +129,7 @@ void putValues(WorkArea& settings, const SettingValues& values) {
 SettingValues storedValues(State& st) {
     const int editing = st.db.currentNumber();
     SettingValues values;
-    if (WorkArea* spare = st.db.selectFree(); spare && spare->use("COLOUR.SET")) {
-        spare->goTop();
+    if (WorkArea* spare = st.db.selectFree(); spare && useSettingsRecord(*spare, "COLOUR.SET")) {
         values = editedValues(*spare);
         spare->close();
     }
@@ -153,8 +152,7 @@ void createDataFilesForTyped(State& st, WorkArea& settings) {
 
 bool checkStoredFileName(State& st) {
     WorkArea& area = st.main();
-    if (!area.use("COLOUR.SET")) return false;
-    area.goTop();
+    if (!useSettingsRecord(area, "COLOUR.SET")) return false;
     const std::string problem = fileNameProblem(area.str("FN"));
     if (problem.empty()) return false;
     // Nothing may be opened under the stored name: the screen starts blank.
@@ -197,13 +195,13 @@ void createDataFiles(State& st) {
     if (catalogueFreeToReplace(st) && area.use("NEWUSER.DAT") && area.copyTo(st.tablePath()) &&
         area.use(st.tablePath()))
         area.indexOn("TNUM", st.indexPath());
-    area.use("COLOUR.SET");
+    useSettingsRecord(area, "COLOUR.SET");
 }
 
 void COLOUR(State& st) {
     ProcScope proc{"COLOUR"};
     WorkArea& area = st.main();
-    area.use("COLOUR.SET");
+    useSettingsRecord(area, "COLOUR.SET");
     say(24, 0, std::string(78, ' '));
     if (st.XX.empty() || !std::isalpha(static_cast<unsigned char>(st.XX[0]))) st.XX = " ";
     // New data files asked for here and then given up with Esc are not

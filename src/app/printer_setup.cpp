@@ -91,8 +91,7 @@ std::optional<char> typedCode(const std::string& text) {
 void PRINT(State& st) {
     ProcScope proc{"PRINT"};
     WorkArea& settings = st.main();
-    settings.use("PRINT.SET");
-    settings.goTop();
+    useSettingsRecord(settings, "PRINT.SET");
     copyCodes(st, settings);
     showAsNumbers(settings);
     setStatusLine(false);

@@ -202,6 +202,33 @@ TEST(ColourSetUp, NewDataFilesGivenUpWithEscAreNotMadeOnTheNextVisit) {
     expectOnlyTheKeptVideo(p);
 }
 
+// Another xBase program may mark the settings record erased. Erased
+// records are hidden from the main menu on (the catalogue's), yet the
+// settings are still that record: the set-up screen shows and edits it.
+TEST(ColourSetUp, EditsTheSettingsRecordThoughAnotherProgramMarkedItErased) {
+    ProgramDriver p;
+    State& st = p.prepareCatalogue();
+    {
+        Workspace other;
+        WorkArea& settings = other.select(1);
+        ASSERT_TRUE(settings.use(p.file("COLOUR.SET").string()));
+        settings.go(1);
+        settings.markDeleted();
+    }
+    st.db.settings().skipErased = true;  // as on the main menu
+    p.term().snapshot("shown");
+    p.term().type("R ");
+    p.term().press(key::PgDn);
+    EXPECT_EQ(p.runFlow(COLOUR).ending, ProgramDriver::Ending::Returned);
+    EXPECT_TRUE(shows(p.term(), "shown", 10, 43, "W+"));
+    EXPECT_TRUE(shows(p.term(), "shown", 17, 44, "C"));
+    EXPECT_TRUE(shows(p.term(), "shown", 18, 37, "VIDEO   "));
+    EXPECT_EQ(p.settingText("COLOUR.SET", "SYA"), "R ");
+    EXPECT_EQ(st.S, "R");
+    EXPECT_EQ(st.DD, "C");
+    EXPECT_EQ(st.TT, "VIDEO.dat");
+}
+
 TEST(ColourSetUp, ZThenTheCurrentDriveReplacesTheCatalogueWithTheTemplate) {
     ProgramDriver p;
     p.prepareCatalogue();

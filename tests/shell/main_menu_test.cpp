@@ -177,6 +177,30 @@ TEST_F(MainMenu, TheTitleCountAndTheDateAreRedrawnOnEveryPass) {
     EXPECT_TRUE(shows(p.term(), "after", 18, 2, "Date: 12/21/26"));
 }
 
+// The count is kept in the settings record, which another xBase program
+// may have marked erased; erased records are hidden from the menu on, but
+// that one is still where the count is kept.
+TEST_F(MainMenu, TheTitleCountIsStoredThoughTheSettingsRecordIsMarkedErased) {
+    p.state().db.closeAll();
+    {
+        Workspace other;
+        WorkArea& settings = other.select(1);
+        ASSERT_TRUE(settings.use(p.file("COLOUR.SET").string()));
+        settings.go(1);
+        settings.markDeleted();
+    }
+    pressTitleKey(p.term());
+    p.term().type("a");
+    p.term().type("7\r");
+    p.term().type("Alien\r");
+    p.term().press(key::PgDn);
+    p.term().type("n");  // "Another?"
+    p.term().snapshot("menu");
+    p.runProgram();
+    EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:      1"));
+    EXPECT_EQ(p.settingNumber("COLOUR.SET", "FET"), 1.0);
+}
+
 // A part that changed the colours asks for a full redraw with SELECTNUM 10;
 // otherwise the menu's own image comes back.
 class MainMenuRedraw : public MainMenu, public ::testing::WithParamInterface<int> {};
