@@ -67,9 +67,10 @@ void pickListPanel(State& st, std::string_view title, int titleCol, std::string_
     say(20, 25, legend);
 }
 
-Picked pickFromList(State& st, const ScreenImage& backdrop, PickList kind, std::string_view title,
-                    int titleCol, std::string_view legend) {
-    ProcScope proc{"VIDPICK"};
+namespace {
+
+Picked pickOnce(State& st, const ScreenImage& backdrop, PickList kind, std::string_view title, int titleCol,
+                std::string_view legend) {
     WorkArea& area = st.main();
     restoreScreen(backdrop);
     if (area.eof()) {
@@ -90,6 +91,19 @@ Picked pickFromList(State& st, const ScreenImage& backdrop, PickList kind, std::
         return Picked::Record;
     }
     return item == qq ? Picked::ByNumber : Picked::ByTitle;
+}
+
+}  // namespace
+
+Picked pickFromList(State& st, const ScreenImage& backdrop, PickList kind, std::string_view title,
+                    int titleCol, std::string_view legend) {
+    // The change and erase lists have help of their own; the match list is
+    // part of the browser, whose help tells of the list and the card alike.
+    if (kind == PickList::Entry) {
+        ProcScope proc{"VIDPICK"};
+        return pickOnce(st, backdrop, kind, title, titleCol, legend);
+    }
+    return pickOnce(st, backdrop, kind, title, titleCol, legend);
 }
 
 }  // namespace mq

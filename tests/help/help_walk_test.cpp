@@ -160,7 +160,7 @@ TEST(HelpWalk, EveryScreenAndInputField) {
         {"change pick list", "Help on PICKING A VIDEO"}, {"Video Number?", "Help on VIDEO NUMBER"},
         {"change card", "Help on TAPE NUMBER"},         {"Title ?", "Help on VIDEO TITLE"},
         {"erase Are You Sure?", "Help on ARE YOU SURE?"},   {"find menu", "Help on FIND!"},
-        {"Feature?", "Help on WHAT TO FIND"},           {"Find Me! list", "Help on PICKING A VIDEO"},
+        {"Feature?", "Help on WHAT TO FIND"},           {"Find Me! list", "Help on VIDEOS FOUND"},
         {"KomboZ menu", "Help on KOMBOZ FIND!"},        {"KomboZ title", "Help on KOMBOZ CONDITION"},
         {"And/Or", "Help on AND OR"},                   {"KomboZ star", "Help on KOMBOZ CONDITION"},
         {"utilities menu", "Help on UTILITIES"},        {"printer ELITE", "Help on 12 CPI"},

@@ -191,6 +191,27 @@ TEST_F(MatchBrowserTest, EndThenPageDownWithoutAMouse) {
     expectPage("list", 32, 2);
 }
 
+// F10 in the "}Find Me!{" list and on the card gives the browser's own help,
+// which tells of both; the list has none of the change list's extra items.
+TEST_F(MatchBrowserTest, HelpInTheListIsTheBrowsers) {
+    addMatchesAmongOthers();
+    searchFeature("video");
+    term().snapshot("list");
+    term().press(key::F10);
+    term().snapshot("help");
+    term().press(key::Esc);  // the help window
+    term().press(key::Enter);
+    term().snapshot("card");
+    term().press(key::Esc);
+    leaveFind();
+    EXPECT_EQ(term().snapshotProc("list"), "FOUND");
+    EXPECT_EQ(term().snapshotProc("card"), "FOUND");
+    bool titled = false;
+    for (int row = 0; row < 25; ++row)
+        titled = titled || term().snapshotRow("help", row).find("Help on VIDEOS FOUND") != std::string::npos;
+    EXPECT_TRUE(titled);
+}
+
 // The browser changes nothing and ends with no filter in force.
 TEST_F(MatchBrowserTest, NothingChangedAndNoFilterAfterwards) {
     addMatchesAmongOthers();
