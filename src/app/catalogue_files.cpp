@@ -210,7 +210,14 @@ void setTitleCount(State& st, double count) {
         // run (the start-up counts the videos again); the file keeps the
         // largest count it holds rather than stopping on an overflow.
         const double stored = std::min(count, largestIn(area, "FET"));
-        st.FET = area.replace("FET", stored) ? count : area.num("FET");
+        // Another program holding the settings record keeps it as it is:
+        // the count is kept for the run, and the next start counts again.
+        if (area.lockRecord()) {
+            st.FET = area.replace("FET", stored) ? count : area.num("FET");
+            area.unlock();
+        } else {
+            st.FET = count;
+        }
     }
     openCatalogue(st);
 }

@@ -201,6 +201,29 @@ TEST_F(MainMenu, TheTitleCountIsStoredThoughTheSettingsRecordIsMarkedErased) {
     EXPECT_EQ(p.settingNumber("COLOUR.SET", "FET"), 1.0);
 }
 
+// Another program holding the settings record's lock keeps the record: the
+// count is kept for the run (the next start counts again) and the run goes on.
+TEST_F(MainMenu, TheTitleCountIsKeptForTheRunWhileAnotherProgramLocksTheSettings) {
+    p.state().db.closeAll();
+    Workspace other;
+    WorkArea& settings = other.select(1);
+    ASSERT_TRUE(settings.use(p.file("COLOUR.SET").string()));
+    settings.go(1);
+    ASSERT_TRUE(settings.lockRecord());
+    pressTitleKey(p.term());
+    p.term().type("a");
+    p.term().type("7\r");
+    p.term().type("Alien\r");
+    p.term().press(key::PgDn);
+    p.term().type("n");  // "Another?"
+    p.term().snapshot("menu");
+    p.runProgram();
+    settings.unlock();
+    settings.close();
+    EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:      1"));
+    EXPECT_EQ(p.settingNumber("COLOUR.SET", "FET"), 0.0);
+}
+
 // A part that changed the colours asks for a full redraw with SELECTNUM 10;
 // otherwise the menu's own image comes back.
 class MainMenuRedraw : public MainMenu, public ::testing::WithParamInterface<int> {};
