@@ -155,11 +155,7 @@ TEST_F(VideoFlowTest, FullTitleAndSynopsisStoredAndShownWhole) {
     area.close();
 
     ASSERT_TRUE(openCatalogue(*st));
-    term().press(key::Enter);
-    term().snapshot("view");
-    term().press(key::Esc);
-    term().press(key::Esc);
-    run(VIDDEL);
+    runToCard("view", VIDDEL);
     EXPECT_TRUE(showsAt("entry", 4, 30, title));
     EXPECT_TRUE(showsAt("view", 4, 21, "Feature: " + title));
     EXPECT_TRUE(showsAt("view", 2, 32, "Tape Number:   12"));
@@ -180,17 +176,9 @@ TEST_F(VideoFlowTest, BothFormsPlaceEveryLabelAndValue) {
                    {"STAR", std::string("Sigourney Weaver")}, {"COSTAR", std::string("Tom Skerritt")},
                    {"USER1", std::string("Ridley Scott")}, {"USER2", std::string("MGM")}});
     st->main().goTop();
-    term().press(key::Enter);
-    term().snapshot("entry");
-    term().press(key::Esc);
-    term().press(key::Esc);
-    run(VIDUP);
+    runToCard("entry", VIDUP);
     ASSERT_TRUE(openCatalogue(*st));
-    term().press(key::Enter);
-    term().snapshot("view");
-    term().press(key::Esc);
-    term().press(key::Esc);
-    run(VIDDEL);
+    runToCard("view", VIDDEL);
     const struct {
         int row, col;
         std::string label, value;
@@ -216,11 +204,7 @@ TEST_F(VideoFlowTest, ShortUserCaptionsKeepTheInputsInPlace) {
     p.appendVideo({{"TNUM", 1.0}, {"TITLE", std::string("Alien")}, {"USER3", std::string("VHS")},
                    {"USER1", std::string("Top left")}});
     st->main().goTop();
-    term().press(key::Enter);
-    term().snapshot("card");
-    term().press(key::Esc);
-    term().press(key::Esc);
-    run(VIDUP);
+    runToCard("card", VIDUP);
     EXPECT_TRUE(showsAt("card", 6, 63, "Box  :"));
     EXPECT_TRUE(showsAt("card", 6, 70, "VHS"));
     EXPECT_TRUE(showsAt("card", 9, 1, "Shelf   :"));
@@ -233,17 +217,9 @@ TEST_F(VideoFlowTest, ShortUserCaptionsKeepTheInputsInPlace) {
 TEST_F(VideoFlowTest, CardAndListColours) {
     addVideos({{1, "Alien"}, {2, "Brazil"}});
     term().snapshot("list");
-    term().press(key::Enter);
-    term().snapshot("entry");
-    term().press(key::Esc);
-    term().press(key::Esc);
-    run(VIDUP);
+    runToCard("entry", VIDUP);
     ASSERT_TRUE(openCatalogue(*st));
-    term().press(key::Enter);
-    term().snapshot("view");
-    term().press(key::Esc);
-    term().press(key::Esc);
-    run(VIDDEL);
+    runToCard("view", VIDDEL);
     const uint8_t standard = parseColourPair(st->S + "/" + st->B);
     const uint8_t input = parseColourPair(st->E + "/" + st->BAC);
     ASSERT_NE(standard, input);

@@ -217,11 +217,7 @@ TEST_F(VideoFlowTest, QuickInfoInThePickListKeepsThePositionAfterThePage) {
     term().type("x");
     term().press(key::Down);
     term().press(key::Down);
-    term().press(key::Enter);
-    term().snapshot("card");
-    term().press(key::Esc);
-    term().press(key::Esc);
-    run(VIDUP);
+    runToCard("card", VIDUP);
     EXPECT_TRUE(showsAt("card", 4, 30, numbered(3)));
 }
 

@@ -46,6 +46,14 @@ void VideoFlowTest::addNumberedVideos(int count) {
 
 ProgramDriver::Outcome VideoFlowTest::run(const std::function<void(State&)>& flow) { return p.runFlow(flow); }
 
+void VideoFlowTest::runToCard(const std::string& name, const std::function<void(State&)>& flow) {
+    term().press(key::Enter);
+    term().snapshot(name);
+    term().press(key::Esc);
+    term().press(key::Esc);
+    run(flow);
+}
+
 namespace {
 
 StoredVideo current(const WorkArea& area) {

@@ -34,6 +34,9 @@ public:
     void addNumberedVideos(int count);
     // Tables are closed when a run ends: look at them inside the flow.
     ProgramDriver::Outcome run(const std::function<void(State&)>& flow);
+    // Runs the flow to the card of the highlighted pick-list item (Enter),
+    // snapshots it as name, and leaves the card and the list with Esc.
+    void runToCard(const std::string& name, const std::function<void(State&)>& flow);
     // The video table closes first so that everything written is on disk.
     std::vector<StoredVideo> inRecordOrder();  // deleted records included
     std::vector<StoredVideo> inIndexOrder();   // through DD:SS, live records only
