@@ -32,6 +32,18 @@ protected:
                 found = found ? -1 : item;
         return found < 0 ? 0 : found;
     }
+    // From the title page, Add Video stores one video; the menu it comes back
+    // to is the snapshot "menu".
+    void addAVideoThenBackToTheMenu() {
+    pressTitleKey(p.term());
+    p.term().type("a");
+    p.term().type("7\r");
+    p.term().type("Alien\r");
+    p.term().press(key::PgDn);
+    p.term().type("n");  // "Another?"
+    p.term().snapshot("menu");
+    p.runProgram();
+    }
     ::testing::AssertionResult messageOf(const std::string& snapshot, int item) {
         std::string message = kMessages[item - 1];
         message.resize(71, ' ');
@@ -189,14 +201,7 @@ TEST_F(MainMenu, TheTitleCountIsStoredThoughTheSettingsRecordIsMarkedErased) {
         settings.go(1);
         settings.markDeleted();
     }
-    pressTitleKey(p.term());
-    p.term().type("a");
-    p.term().type("7\r");
-    p.term().type("Alien\r");
-    p.term().press(key::PgDn);
-    p.term().type("n");  // "Another?"
-    p.term().snapshot("menu");
-    p.runProgram();
+    addAVideoThenBackToTheMenu();
     EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:      1"));
     EXPECT_EQ(p.settingNumber("COLOUR.SET", "FET"), 1.0);
 }
@@ -210,14 +215,7 @@ TEST_F(MainMenu, TheTitleCountIsKeptForTheRunWhileAnotherProgramLocksTheSettings
     ASSERT_TRUE(settings.use(p.file("COLOUR.SET").string()));
     settings.go(1);
     ASSERT_TRUE(settings.lockRecord());
-    pressTitleKey(p.term());
-    p.term().type("a");
-    p.term().type("7\r");
-    p.term().type("Alien\r");
-    p.term().press(key::PgDn);
-    p.term().type("n");  // "Another?"
-    p.term().snapshot("menu");
-    p.runProgram();
+    addAVideoThenBackToTheMenu();
     settings.unlock();
     settings.close();
     EXPECT_TRUE(shows(p.term(), "menu", 19, 2, "Titles:      1"));
