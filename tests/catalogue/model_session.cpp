@@ -14,6 +14,7 @@
 #include "services/base/paths.h"
 #include "services/table.h"
 #include "support/child_process.h"
+#include "support/little_endian.h"
 #include "support/flow/video_flow_fixture.h"
 
 namespace mq::test {
@@ -77,15 +78,6 @@ std::vector<std::string> linesOf(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-uint32_t u32(const std::string& data, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(data[at + static_cast<size_t>(i)]);
-    return v;
-}
-uint16_t u16(const std::string& data, size_t at) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(data[at]) | static_cast<unsigned char>(data[at + 1]) << 8);
 }
 
 constexpr size_t kPage = 1024;

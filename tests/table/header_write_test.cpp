@@ -10,19 +10,11 @@
 
 #include "services/table/file_io.h"
 #include "services/table/locks.h"
+#include "support/little_endian.h"
 #include "table/table_fixture.h"
 
 namespace mq::test {
 namespace {
-
-uint32_t u32(const std::string& b, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
-    return v;
-}
-uint16_t u16(const std::string& b, size_t at) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
-}
 
 // The header's date bytes for today (years since 1900, month, day).
 std::string today() {
